@@ -1,0 +1,2 @@
+// Entry point of the calendar.
+int main() { return 0; }

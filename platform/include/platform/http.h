@@ -1,0 +1,81 @@
+#pragma once
+// HTTPS client shared by both programs. Redirects are followed and the server's certificate is
+// always verified. Failures come back as three kinds: StatusError (the caller's status check),
+// NetworkError (unreachable, name, connection, TLS, time-out) and Error (anything else, such as
+// a body cut short or too large).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::http {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    std::string url;
+    std::string method = "GET";  // "GET" or "POST"
+    Headers headers;             // sent as given
+    std::string body;            // POST body
+    // One bound for the connection and for each wait for data, not the whole transfer; 0 = none.
+    long timeout_seconds = 0;
+    // A body larger than this is a failure (Error), not a memory exhaustion.
+    std::size_t max_body_bytes = 16u * 1024u * 1024u;
+};
+
+struct Response {
+    long status = 0;
+    std::string reason;  // reason phrase of the final response ("OK", "Not Found")
+    Headers headers;     // of the final response, in order
+    std::string body;
+    // Case-insensitive header look-up; the first match.
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class NetworkError : public Error {
+public:
+    NetworkError(const std::string& what, int curl_code) : Error(what), code(curl_code) {}
+    int code;  // the transport's own code (6/7 unreachable, 28 time-out, 35/60 TLS)
+    bool timed_out() const { return code == 28; }
+};
+
+class StatusError : public Error {
+public:
+    StatusError(long s, std::string r, std::string url)
+        : Error(std::to_string(s) + " " + r + " for url: " + url), status(s), reason(std::move(r)) {}
+    long status;
+    std::string reason;
+};
+
+// Sends the request and reads the whole body. Throws NetworkError or Error; never checks the
+// status (see raise_for_status).
+Response send(const Request& request);
+
+// Throws StatusError when the status lies outside [lo, hi].
+void check_status(const Response& response, const std::string& url, long lo = 200, long hi = 299);
+// The usual check: a status from 400 to 599 is a failure.
+void raise_for_status(const Response& response, const std::string& url);
+
+// Streaming: `on_headers` sees the final response's status and headers before any body byte and
+// may answer false to stop there (no body is read). `on_chunk` receives the body piece by piece
+// and may answer false to abort (an Error). Returns the response without its body.
+struct StreamHandlers {
+    std::function<bool(const Response&)> on_headers;
+    std::function<bool(const char* data, std::size_t size)> on_chunk;
+};
+Response stream(const Request& request, const StreamHandlers& handlers);
+
+// CA bundle used to verify servers; empty = the system's trusted roots. Tests point it at their CA.
+void set_ca_bundle(const std::string& path);
+std::string ca_bundle();
+
+}  // namespace platform::http

@@ -1,0 +1,232 @@
+#include "platform/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace platform::http {
+namespace {
+
+std::mutex& ca_mutex() {
+    static auto* m = new std::mutex;  // never destroyed: detached workers may still send
+    return *m;
+}
+std::string& ca_path() {
+    static auto* p = new std::string(VELKARO_CA_BUNDLE);
+    return *p;
+}
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool iequals(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string trim(std::string s) {
+    auto not_space = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), not_space));
+    s.erase(std::find_if(s.rbegin(), s.rend(), not_space).base(), s.end());
+    return s;
+}
+
+bool is_network_code(CURLcode c) {
+    switch (c) {
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// State of one transfer, shared with curl's callbacks.
+struct Transfer {
+    const StreamHandlers* handlers = nullptr;
+    Response response;
+    bool headers_done = false;
+    bool stopped_by_headers = false;
+    bool aborted_by_chunk = false;
+    bool too_large = false;
+    std::size_t received = 0;
+    std::size_t max_body = 0;
+    bool follow_redirects = true;
+
+    void on_status_line(const std::string& line) {
+        response = Response{};
+        headers_done = false;
+        auto sp1 = line.find(' ');
+        if (sp1 == std::string::npos) return;
+        auto sp2 = line.find(' ', sp1 + 1);
+        response.status = std::atol(line.substr(sp1 + 1, sp2 - sp1 - 1).c_str());
+        if (sp2 != std::string::npos) response.reason = trim(line.substr(sp2 + 1));
+    }
+
+    bool is_interim() const {
+        if (response.status >= 100 && response.status < 200) return true;
+        bool redirect = response.status == 301 || response.status == 302 ||
+                        response.status == 303 || response.status == 307 || response.status == 308;
+        return follow_redirects && redirect && response.header("Location").has_value();
+    }
+
+    // Returns false to stop the transfer.
+    bool on_header_end() {
+        if (is_interim()) return true;
+        headers_done = true;
+        if (handlers && handlers->on_headers && !handlers->on_headers(response)) {
+            stopped_by_headers = true;
+            return false;
+        }
+        return true;
+    }
+};
+
+size_t header_cb(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    std::string line(data, size * n);
+    if (line.rfind("HTTP/", 0) == 0) {
+        t->on_status_line(line);
+    } else if (line == "\r\n" || line == "\n") {
+        if (!t->on_header_end()) return 0;
+    } else {
+        auto colon = line.find(':');
+        if (colon != std::string::npos)
+            t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+    }
+    return size * n;
+}
+
+size_t body_cb(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t len = size * n;
+    t->received += len;
+    if (t->max_body && t->received > t->max_body) {
+        t->too_large = true;
+        return 0;
+    }
+    if (t->handlers && t->handlers->on_chunk) {
+        if (!t->handlers->on_chunk(data, len)) {
+            t->aborted_by_chunk = true;
+            return 0;
+        }
+    } else {
+        t->response.body.append(data, len);
+    }
+    return len;
+}
+
+struct CurlDeleter {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+Response perform(const Request& req, Transfer& t) {
+    global_init();
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl) throw Error("cannot start an HTTP transfer");
+    CURL* c = curl.get();
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    std::unique_ptr<curl_slist, SlistDeleter> list;
+    for (const auto& [k, v] : req.headers) {
+        std::string h = k + ": " + v;
+        list.reset(curl_slist_append(list.release(), h.c_str()));
+    }
+    curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    std::string ca = ca_bundle();
+    if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+    if (req.timeout_seconds > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, req.timeout_seconds);
+    }
+    if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
+    if (req.method == "POST") {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    }
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, header_cb);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, body_cb);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    t.max_body = req.max_body_bytes;
+
+    CURLcode rc = curl_easy_perform(c);
+    if (t.stopped_by_headers) return t.response;
+    if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
+    if (t.too_large) throw Error("response body larger than " + std::to_string(req.max_body_bytes) + " bytes");
+    if (t.aborted_by_chunk) throw Error("transfer stopped by the receiver");
+    if (rc != CURLE_OK) {
+        std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        if (is_network_code(rc))
+            throw NetworkError(why, static_cast<int>(rc));
+        throw Error(why);
+    }
+    return t.response;
+}
+
+}  // namespace
+
+std::optional<std::string> Response::header(const std::string& name) const {
+    for (const auto& [k, v] : headers)
+        if (iequals(k, name)) return v;
+    return std::nullopt;
+}
+
+Response send(const Request& request) {
+    Transfer t;
+    return perform(request, t);
+}
+
+Response stream(const Request& request, const StreamHandlers& handlers) {
+    Transfer t;
+    t.handlers = &handlers;
+    return perform(request, t);
+}
+
+void check_status(const Response& response, const std::string& url, long lo, long hi) {
+    if (response.status < lo || response.status > hi)
+        throw StatusError(response.status, response.reason, url);
+}
+
+void raise_for_status(const Response& response, const std::string& url) {
+    check_status(response, url, 0, 399);
+}
+
+void set_ca_bundle(const std::string& path) {
+    std::lock_guard<std::mutex> lock(ca_mutex());
+    ca_path() = path;
+}
+
+std::string ca_bundle() {
+    std::lock_guard<std::mutex> lock(ca_mutex());
+    return ca_path();
+}
+
+}  // namespace platform::http

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Configures and builds into build/ (or $VELKARO_BUILD_DIR). Extra arguments go to CMake's configure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELKARO_BUILD_DIR:-$root/build}
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build" -j"$(nproc)"
