@@ -7,8 +7,10 @@
 
 namespace platform::fs {
 
-// Folder of the running executable (absolute).
+// Folder of the running executable (absolute), or the folder set by set_program_dir.
 std::filesystem::path program_dir();
+// Tests run a program folder of their own; an empty path restores the executable's folder.
+void set_program_dir(const std::filesystem::path& dir);
 
 // Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a reader
 // never sees a cut-short file. Throws std::runtime_error with the reason on failure; the old
