@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite (GUI tests under Xvfb).
+# The test build points every server at 127.0.0.1:9, where nothing listens, so no test and no
+# program run by a test can reach beyond this machine; tests start their own fakes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
-bash "$root/scripts/build.sh"
-build=${VELKARO_BUILD_DIR:-$root/build}
-cd "$build"
+export VELKARO_BUILD_DIR=${VELKARO_TEST_BUILD_DIR:-$root/build-test}
+nowhere=http://127.0.0.1:9
+bash "$root/scripts/build.sh" \
+  -DVELKARO_MAKER_SERVER=$nowhere -DVELKARO_UPDATE_BASE_URL=$nowhere/update/ \
+  -DVELKARO_HOLIDAY_API=$nowhere -DVELKARO_LIBRARY_SERVER=$nowhere \
+  -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1
+cd "$VELKARO_BUILD_DIR"
 export LANG=C.UTF-8
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
