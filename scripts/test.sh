@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite (GUI tests under Xvfb).
+# Installs what is missing, builds, and runs the whole test suite (GUI tests under Xvfb, a display each).
 # The test build points every server at 127.0.0.1:9, where nothing listens, so no test and no
 # program run by a test can reach beyond this machine; tests start their own fakes.
 set -euo pipefail
@@ -13,4 +13,5 @@ bash "$root/scripts/build.sh" \
   -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1
 cd "$VELKARO_BUILD_DIR"
 export LANG=C.UTF-8
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j"$(nproc)" --timeout 600
+# GUI test programs start their own Xvfb display (tests/with-xvfb.sh).
+ctest --output-on-failure -j"$(nproc)" --timeout 600
