@@ -1,6 +1,5 @@
 #pragma once
-// Processes: the list with image names, forced termination, waiting for an end, and starting a
-// program the way the desktop's "open" does.
+// Processes: starting other programs, and, for Updater, finding and stopping them.
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -14,6 +13,17 @@ class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Starts argv[0] (a path, not looked up on PATH) with the remaining elements as its arguments,
+// exactly as given: no shell, the caller's working directory, environment and standard streams.
+// Returns once the program has been loaded; the new process is not awaited, no handle is kept,
+// and it outlives the caller. Throws Error with the reason when it cannot be started (no such
+// file, not executable, not a program).
+void start_detached(const std::vector<std::string>& argv);
+
+// The full path of an executable named `name` on PATH, or an empty text when there is none.
+std::string find_in_path(const std::string& name);
+
 // The process is gone (ended by itself, or never existed).
 class NoSuchProcess : public Error {
 public:
@@ -41,10 +51,5 @@ void terminate(long pid);
 // Waits until the process has ended. Throws TimeoutExpired when it is still running after
 // `timeout`, NoSuchProcess when there was no such process to wait for, Error otherwise.
 void wait_for_exit(long pid, std::chrono::milliseconds timeout);
-
-// Starts the executable at `path` (relative paths against the current working directory) with no
-// arguments, in the current working directory, and returns without waiting or keeping a handle.
-// Throws Error with the system's reason when it cannot be started.
-void open_executable(const std::filesystem::path& path);
 
 }  // namespace platform::process
