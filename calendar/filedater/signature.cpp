@@ -1,0 +1,73 @@
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <cctype>
+#include <memory>
+#include <stdexcept>
+
+#include "filedater.h"
+
+namespace filedater {
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct MdCtxFree {
+    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
+};
+struct BioFree {
+    void operator()(BIO* b) const { BIO_free(b); }
+};
+using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+Pkey key_from_hex(const std::string& hex) {
+    if (hex.size() != 64) return nullptr;
+    unsigned char raw[32];
+    for (std::size_t i = 0; i < 32; ++i) {
+        int hi = hex_value(hex[2 * i]), lo = hex_value(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return nullptr;
+        raw[i] = static_cast<unsigned char>(hi * 16 + lo);
+    }
+    return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, sizeof raw));
+}
+
+Pkey key_from_pem(const std::string& pem) {
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    if (!bio) return nullptr;
+    Pkey key(PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
+    if (key && EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519) return nullptr;
+    return key;
+}
+
+Pkey load_key(const std::string& public_key) {
+    if (public_key.empty()) throw std::runtime_error("no public key is set to verify the download");
+    Pkey key = public_key.rfind("-----BEGIN", 0) == 0 ? key_from_pem(public_key)
+                                                      : key_from_hex(public_key);
+    if (!key) throw std::runtime_error("the public key setting is not an Ed25519 key");
+    return key;
+}
+
+}  // namespace
+
+void verify_signature(const std::string& data, const std::string& signature,
+                      const std::string& public_key) {
+    Pkey key = load_key(public_key);
+    if (signature.size() != 64) throw std::runtime_error("the signature is not 64 bytes long");
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+        throw std::runtime_error("cannot start the signature check");
+    int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                              signature.size(),
+                              reinterpret_cast<const unsigned char*>(data.data()), data.size());
+    if (ok != 1) throw std::runtime_error("the signature of the download does not match");
+}
+
+}  // namespace filedater

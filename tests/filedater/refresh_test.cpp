@@ -1,0 +1,301 @@
+// The start-up refresh of Updater.exe against a fake update folder on 127.0.0.1.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "filedater.h"
+#include "log.h"
+#include "signing.h"
+#include "testkit.h"
+
+namespace fs = std::filesystem;
+using testkit::read_all;
+using testkit::write_all;
+
+namespace {
+
+const std::string OLD_EXE = "#!/bin/sh\necho old\n";
+const std::string NEW_EXE = std::string("new updater \0\xff binary", 21);
+
+enum class Sig { Good, Bad, Missing };
+
+// The update folder: Updater.version, Updater.exe and its signature, with switchable faults.
+class FakeUpdateFolder {
+public:
+    std::string version = "1.0.0";
+    int version_status = 200;
+    std::string exe = NEW_EXE;
+    std::string signature;
+    Sig sig = Sig::Good;
+    bool cut_short = false;
+    bool stall_version = false;
+
+    FakeUpdateFolder() {
+        server_.Get("/update/Updater.version", [this](const httplib::Request&, httplib::Response& r) {
+            note("Updater.version");
+            if (stall_version) stall();
+            r.status = version_status;
+            r.set_content(version, "text/plain");
+        });
+        server_.Get("/update/Updater.exe.sig", [this](const httplib::Request&, httplib::Response& r) {
+            note("Updater.exe.sig");
+            if (sig == Sig::Missing) {
+                r.status = 404;
+                return;
+            }
+            std::string s = signature;
+            if (sig == Sig::Bad) s[0] = static_cast<char>(s[0] ^ 1);
+            r.set_content(s, "application/octet-stream");
+        });
+        server_.Get("/update/Updater.exe", [this](const httplib::Request&, httplib::Response& r) {
+            note("Updater.exe");
+            if (!cut_short) return r.set_content(exe, "application/octet-stream");
+            std::string half = exe.substr(0, exe.size() / 2);
+            r.set_content_provider(exe.size(), "application/octet-stream",
+                                   [half](size_t, size_t, httplib::DataSink& sink) {
+                                       sink.write(half.data(), half.size());
+                                       return false;
+                                   });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~FakeUpdateFolder() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+        server_.stop();
+        thread_.join();
+    }
+    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/update/"; }
+    std::vector<std::string> requests() {
+        std::lock_guard<std::mutex> lock(m_);
+        return requests_;
+    }
+
+private:
+    void note(const std::string& name) {
+        std::lock_guard<std::mutex> lock(m_);
+        requests_.push_back(name);
+    }
+    void stall() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; });
+    }
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool released_ = false;
+    std::vector<std::string> requests_;
+};
+
+// A program folder with the Updater files, the module pointed at the fake, the log captured.
+class Refresh : public ::testing::Test {
+protected:
+    TestSigner signer;
+    FakeUpdateFolder server;
+    testkit::TempDir dir;
+    fs::path exe_path = dir / "Updater.exe";
+    fs::path version_path = dir / "updater.version";
+    std::vector<std::string> lines;
+    filedater::Settings saved = filedater::settings();
+
+    void SetUp() override {
+        server.signature = signer.sign(server.exe);
+        filedater::settings() = {server.base_url(), signer.public_key_hex(), 1};
+        vlog::set_sink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override {
+        vlog::set_sink(nullptr);
+        filedater::settings() = saved;
+    }
+    void install(std::optional<std::string> local_version, bool with_exe = true) {
+        if (local_version) write_all(version_path, *local_version);
+        if (with_exe) write_all(exe_path, OLD_EXE);
+    }
+    void run() { filedater::check_and_update_updater(exe_path, version_path); }
+    std::string last_line() const { return lines.empty() ? "" : lines.back(); }
+    std::vector<std::string> folder_entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void expect_untouched(std::optional<std::string> local_version, bool with_exe = true) {
+        EXPECT_EQ(fs::exists(version_path), local_version.has_value());
+        if (local_version) {
+            EXPECT_EQ(read_all(version_path), *local_version);
+        }
+        EXPECT_EQ(fs::exists(exe_path), with_exe);
+        if (with_exe) {
+            EXPECT_EQ(read_all(exe_path), OLD_EXE);
+        }
+        std::vector<std::string> expected;
+        if (with_exe) expected.push_back("Updater.exe");
+        if (local_version) expected.push_back("updater.version");
+        EXPECT_EQ(folder_entries(), expected) << "a temporary file was left behind";
+    }
+    void expect_warning() {
+        EXPECT_NE(last_line().find(" - WARNING - root - Updater check failed: "), std::string::npos)
+            << last_line();
+    }
+};
+
+struct VersionCase {
+    const char* name;
+    std::optional<std::string> local;  // updater.version, none = missing
+    std::string published;
+    std::optional<std::string> stored;  // updater.version afterwards when Updater.exe is replaced
+    const char* logged_from = "";       // the local version in the INFO line
+};
+
+class RefreshByVersion : public Refresh, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(RefreshByVersion, ReplacesOnlyWhenThePublishedTextIsGreater) {
+    const VersionCase& c = GetParam();
+    install(c.local);
+    server.version = c.published;
+    run();
+    if (c.stored) {
+        EXPECT_EQ(read_all(exe_path), NEW_EXE);
+        EXPECT_EQ(read_all(version_path), *c.stored);
+        EXPECT_EQ(folder_entries(), (std::vector<std::string>{"Updater.exe", "updater.version"}));
+        EXPECT_EQ(fs::status(exe_path).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string(" - INFO - root - Updating Updater from ") +
+                                c.logged_from + " to " + *c.stored),
+                  std::string::npos)
+            << lines[0];
+    } else {
+        expect_untouched(c.local);
+        EXPECT_EQ(server.requests(), std::vector<std::string>{"Updater.version"});
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(" - INFO - root - Updater is already up-to-date."), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefreshByVersion,
+    ::testing::Values(
+        VersionCase{"NoLocalFile", std::nullopt, "1.0.0", "1.0.0", "0.0.0"},
+        VersionCase{"EqualTexts", "1.2.0", "1.2.0", std::nullopt},
+        VersionCase{"PublishedWithLineEnd", "1.0.0", " 2.0.0\r\n", "2.0.0", "1.0.0"},
+        VersionCase{"LocalWithLineEnd", "1.2.0\n", "1.2.0", std::nullopt},
+        VersionCase{"EmptyPublished", "1.0.0", "", std::nullopt},
+        VersionCase{"TenIsNotGreaterThanNine", "1.9.0", "1.10.0", std::nullopt},
+        VersionCase{"NinePublishedOverTen", "1.10.0", "1.9.0", "1.9.0", "1.10.0"},
+        VersionCase{"LongerTextIsGreater", "1.0.0", "1.0.0-b", "1.0.0-b", "1.0.0"},
+        VersionCase{"LocalByteOrderMarkCounts", "\xEF\xBB\xBF" "1.0.0", "2.0.0", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Refresh, MissingExecutableWithEqualTextsIsNotDownloaded) {
+    install("1.0.0", false);
+    run();
+    expect_untouched("1.0.0", false);
+    EXPECT_EQ(server.requests(), std::vector<std::string>{"Updater.version"});
+}
+
+TEST_F(Refresh, MissingExecutableIsDownloadedWhenTheTextIsGreater) {
+    install("0.9.0", false);
+    run();
+    EXPECT_EQ(read_all(exe_path), NEW_EXE);
+    EXPECT_EQ(read_all(version_path), "1.0.0");
+}
+
+// Each fault ends in the WARNING line with both files as they were and no temporary file left.
+struct FaultCase {
+    const char* name;
+    void (*arrange)(FakeUpdateFolder&, filedater::Settings&);
+};
+
+class RefreshFault : public Refresh, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(RefreshFault, LeavesBothFilesAsTheyWere) {
+    install("0.5.0");
+    GetParam().arrange(server, filedater::settings());
+    run();
+    expect_warning();
+    expect_untouched("0.5.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefreshFault,
+    ::testing::Values(
+        FaultCase{"ServerDown", [](FakeUpdateFolder&, filedater::Settings& s) {
+                      s.update_base_url = "http://127.0.0.1:9/update/";
+                  }},
+        FaultCase{"VersionStatus404", [](FakeUpdateFolder& f, filedater::Settings&) { f.version_status = 404; }},
+        FaultCase{"VersionStatus500", [](FakeUpdateFolder& f, filedater::Settings&) { f.version_status = 500; }},
+        FaultCase{"PublishedNotUtf8", [](FakeUpdateFolder& f, filedater::Settings&) { f.version = "2.0\xff"; }},
+        FaultCase{"VersionTimesOut", [](FakeUpdateFolder& f, filedater::Settings&) { f.stall_version = true; }},
+        FaultCase{"BadSignature", [](FakeUpdateFolder& f, filedater::Settings&) { f.sig = Sig::Bad; }},
+        FaultCase{"MissingSignature", [](FakeUpdateFolder& f, filedater::Settings&) { f.sig = Sig::Missing; }},
+        FaultCase{"SignatureOfAnotherFile",
+                  [](FakeUpdateFolder& f, filedater::Settings&) { f.exe = "tampered" + f.exe; }},
+        FaultCase{"DownloadCutShort", [](FakeUpdateFolder& f, filedater::Settings&) { f.cut_short = true; }},
+        FaultCase{"NoPublicKey", [](FakeUpdateFolder&, filedater::Settings& s) { s.public_key.clear(); }},
+        FaultCase{"AnotherMakersKey", [](FakeUpdateFolder&, filedater::Settings& s) {
+                      s.public_key = TestSigner().public_key_hex();
+                  }},
+        FaultCase{"MalformedKey", [](FakeUpdateFolder&, filedater::Settings& s) { s.public_key = "abc"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Refresh, SignatureCutShortIsRefusedEvenWhenTheFileArrivesWhole) {
+    install("0.5.0");
+    server.signature = server.signature.substr(0, 32);
+    run();
+    expect_warning();
+    expect_untouched("0.5.0");
+    EXPECT_NE(last_line().find("64 bytes"), std::string::npos) << last_line();
+}
+
+TEST_F(Refresh, PemPublicKeyVerifiesToo) {
+    install("0.5.0");
+    filedater::settings().public_key = signer.public_key_pem();
+    run();
+    EXPECT_EQ(read_all(exe_path), NEW_EXE);
+    EXPECT_EQ(read_all(version_path), "1.0.0");
+}
+
+TEST_F(Refresh, UnreadableLocalVersionMakesNoRequest) {
+    install("1.0\xc3");  // cut in the middle of a character
+    run();
+    expect_warning();
+    expect_untouched("1.0\xc3");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(Refresh, UnwritableProgramFolderChangesNothing) {
+    // A folder that cannot hold the download: its path runs through a plain file.
+    write_all(dir / "plain", "x");
+    exe_path = dir / "plain" / "Updater.exe";
+    version_path = dir / "plain" / "updater.version";
+    run();
+    expect_warning();
+    EXPECT_EQ(read_all(dir / "plain"), "x");
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(Refresh, ExecutableThatCannotBeReplacedKeepsTheVersionText) {
+    install("0.5.0", false);
+    fs::create_directory(exe_path);  // stands in for an Updater.exe held open by a running Updater
+    write_all(exe_path / "busy", "");
+    run();
+    expect_warning();
+    EXPECT_EQ(read_all(version_path), "0.5.0");
+    EXPECT_EQ(folder_entries(), (std::vector<std::string>{"Updater.exe", "updater.version"}));
+}
+
+}  // namespace
