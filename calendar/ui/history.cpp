@@ -1,0 +1,4 @@
+// The event history command: placeholder body.
+#include "ui.h"
+
+void CalendarFrame::show_event_history() {}

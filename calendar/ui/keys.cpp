@@ -1,0 +1,154 @@
+// The keyboard map: letter commands without Alt or Ctrl, then the navigation keys with or
+// without them. Everything the user does in the main window starts here.
+#include "ui.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include <date/tz.h>
+#include <fmt/format.h>
+
+#include "config.h"
+#include "nvda.h"
+#include "sounds.h"
+#include "ui/dates.h"
+
+namespace {
+
+using Command = void (*)(CalendarFrame&);
+
+struct KeyCommand {
+    int key_code;
+    Command run;
+};
+
+// Key codes of the letters are those of the upper-case characters, whatever Shift says.
+const KeyCommand LETTER_COMMANDS[] = {
+    {'L', [](CalendarFrame& f) { f.show_language_dialog(); }},
+    {'C', [](CalendarFrame& f) { f.show_country_dialog(); }},
+    {'R', [](CalendarFrame& f) { f.refresh_holiday_data_threaded(); }},
+    {'F', [](CalendarFrame& f) { f.show_filter_dialog(); }},
+    {'I', [](CalendarFrame& f) { f.show_event_history(); }},
+    {'Q', [](CalendarFrame& f) { f.Close(); }},
+    {'H', [](CalendarFrame& f) { nvda::speak(f.get_instructions_text()); }},
+    {'T', [](CalendarFrame& f) { f._announce_time(); }},
+    {'B', [](CalendarFrame& f) { f.onFeedback_handler(nullptr); }},
+    {'U', [](CalendarFrame& f) { f.onRunUpdater_handler(nullptr); }},
+};
+
+const KeyCommand PLAIN_KEY_COMMANDS[] = {
+    {WXK_SPACE,
+     [](CalendarFrame& f) { f._start_holiday_info_worker(f.current_date, true, "view.wav"); }},
+    {WXK_RETURN, [](CalendarFrame& f) { f.search_holiday_online_threaded(); }},
+    {WXK_ESCAPE, [](CalendarFrame& f) { f.Close(); }},
+};
+
+using Step = std::optional<ui::Date> (*)(const ui::Date&, int);
+
+struct NavigationStep {
+    int key_code;
+    Step step;
+    int amount;  // its sign is the direction of a filtered search
+    bool unit_based_change;
+};
+
+const NavigationStep NAVIGATION_STEPS[] = {
+    {WXK_LEFT, ui::add_days, -1, false},   {WXK_RIGHT, ui::add_days, +1, false},
+    {WXK_UP, ui::add_months, -1, true},    {WXK_DOWN, ui::add_months, +1, true},
+    {WXK_PAGEUP, ui::add_years, -1, true}, {WXK_PAGEDOWN, ui::add_years, +1, true},
+};
+
+template <typename Table>
+auto find_key(const Table& table, int key_code) -> decltype(&table[0]) {
+    for (const auto& entry : table) {
+        if (entry.key_code == key_code) return &entry;
+    }
+    return nullptr;
+}
+
+std::string time_now_in_zone(const std::string& zone_name) {
+    auto now = date::make_zoned(date::locate_zone(zone_name),
+                                date::floor<std::chrono::seconds>(ui::dtime::now()));
+    auto local = now.get_local_time();
+    auto day = date::floor<date::days>(local);
+    date::hh_mm_ss<std::chrono::seconds> clock{local - day};
+    std::tm tm{};
+    tm.tm_hour = static_cast<int>(clock.hours().count());
+    tm.tm_min = static_cast<int>(clock.minutes().count());
+    tm.tm_sec = static_cast<int>(clock.seconds().count());
+    char buf[64];
+    return std::string(buf, std::strftime(buf, sizeof buf, "%I:%M:%S %p", &tm));
+}
+
+}  // namespace
+
+void CalendarFrame::on_key_down(wxKeyEvent& event) {
+    const int key_code = event.GetKeyCode();
+    const bool modifier = event.AltDown() || event.ControlDown();
+    bool action_taken = false;
+    try {
+        _ = config::get_translation_func();
+        const KeyCommand* command = modifier ? nullptr : find_key(LETTER_COMMANDS, key_code);
+        if (!command) command = find_key(PLAIN_KEY_COMMANDS, key_code);
+        if (command) {
+            action_taken = true;
+            command->run(*this);
+        } else if (const NavigationStep* nav = find_key(NAVIGATION_STEPS, key_code)) {
+            action_taken = true;
+            _step_date(nav->key_code);
+        }
+    } catch (const std::exception& e) {
+        // The window stays usable: only this key press ends.
+        ui::logger().error(std::string("Failure while handling a key: ") + e.what());
+        nvda::speak(_("The command failed."));
+    }
+    if (!action_taken) event.Skip();
+}
+
+void CalendarFrame::_step_date(int key_code) {
+    const NavigationStep* nav = find_key(NAVIGATION_STEPS, key_code);
+    const std::optional<ui::Date> target = nav->step(current_date, nav->amount);
+    // A step out of years 1 to 9999 changes nothing and says nothing.
+    if (!target) return;
+    _move_shown_date(*target, nav->amount > 0 ? 1 : -1, nav->unit_based_change);
+}
+
+void CalendarFrame::_move_shown_date(ui::Date target, int direction_for_search,
+                                     bool unit_based_change) {
+    const int year_before = ui::year_of(current_date);
+    if (_is_filter_active()) {
+        // The search never examines its start, so it starts one day short of the target.
+        const ui::Date search_start_date =
+            unit_based_change ? *ui::add_days(target, -direction_for_search) : current_date;
+        const int room = ui::days_to_range_end(search_start_date, direction_for_search);
+        const int attempts = std::min(732, room);
+        const std::optional<ui::Date> next_visible =
+            _find_next_visible_date_in_direction(search_start_date, direction_for_search,
+                                                 attempts);
+        if (!next_visible) {
+            // Running into the end of the calendar is a refused step, not a filter miss.
+            if (attempts == 732) {
+                nvda::speak(_("No further dates match the current filter in this direction."));
+            }
+            return;
+        }
+        target = *next_visible;
+    }
+    current_date = target;
+    if (ui::year_of(current_date) != year_before) {
+        _load_data_for_current_year_threaded(ui::year_of(current_date), false,
+                                             [this] { update_display_and_speak(true, false); });
+        return;
+    }
+    update_display_and_speak(true, false);
+}
+
+void CalendarFrame::_announce_time() {
+    const std::string cc = config::current_country_code();
+    const auto& zones = config::country_timezones();
+    const auto zone = zones.find(cc);
+    const std::string time_text = time_now_in_zone(zone == zones.end() ? "UTC" : zone->second);
+    nvda::speak(fmt::format(fmt::runtime(_("The current time is {time}")),
+                            fmt::arg("time", time_text), fmt::arg("country", cc)));
+    sounds::play("tik.wav");
+}

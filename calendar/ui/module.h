@@ -1,0 +1,47 @@
+#pragma once
+// Names shared by the window module: its logger, the filter values, the date type and the
+// shapes of the window's state. No wx here, so dialogs and helpers can include it cheaply.
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <date/date.h>
+
+#include "config.h"
+#include "holidays.h"
+#include "log.h"
+
+namespace ui {
+
+// The window's log lines.
+const vlog::Logger& logger();
+
+inline constexpr const char* FILTER_RED_DATE_ALL = "all";
+inline constexpr const char* FILTER_RED_DATE_RED_ONLY = "red_only";
+inline constexpr const char* FILTER_TYPE_ALL = "all";
+inline constexpr const char* FILTER_TYPE_ALL_EVENTS = "all_events";
+
+// A calendar date of the proleptic Gregorian calendar; the window keeps it between years 1 and 9999.
+using Date = date::year_month_day;
+// The clock behind "now" (the time announcement, today's date).
+using dtime = std::chrono::system_clock;
+
+// Text in, its translation in the current language out (UTF-8).
+using TranslationFunc = config::TranslationFunc;
+
+// The event filter: keys "red_date_status" and "selected_event_type".
+using EventFilter = std::map<std::string, std::string>;
+
+// One year's event records, shared with the holiday caches and never changed.
+using YearEvents = holidays::YearEventList;
+
+// Where a relabelled control takes its text: a source text to translate, or a function that
+// returns the finished label in the current language.
+using LabelSource = std::variant<std::string, std::function<std::string()>>;
+using ControlsToTranslate = std::vector<std::pair<std::string, LabelSource>>;
+
+}  // namespace ui

@@ -1,0 +1,120 @@
+// The one loaded year: the year loader thread, the synchronous load and the refresh (key R).
+#include "ui.h"
+
+#include <fmt/format.h>
+
+#include "config.h"
+#include "holidays.h"
+#include "nvda.h"
+#include "sounds.h"
+#include "ui/dates.h"
+
+namespace {
+
+std::string year_text(const std::optional<int>& year) {
+    return year ? std::to_string(*year) : "None";
+}
+
+}  // namespace
+
+void CalendarFrame::_load_data_for_current_year_threaded(int year_to_load, bool force_refresh,
+                                                         std::function<void()> on_finish_callback) {
+    _ = config::get_translation_func();
+    if (year_data_worker_thread && year_data_worker_thread->running() &&
+        target_year_for_worker == year_to_load && !force_refresh) {
+        return;
+    }
+    target_year_for_worker = year_to_load;
+    const std::string captured_country_code = config::current_country_code();
+    ui::WindowRef window(this);
+    auto _worker = [this, window, year_to_load, captured_country_code, force_refresh,
+                    on_finish_callback] {
+        ui::YearEvents list =
+            holidays::get_holidays_for_year(year_to_load, captured_country_code, force_refresh);
+        window.post([this, list, year_to_load, on_finish_callback] {
+            _finalize_year_data_load(list, year_to_load, on_finish_callback);
+        });
+    };
+    year_data_worker_thread = ui::start_worker(_worker);
+}
+
+void CalendarFrame::_finalize_year_data_load(ui::YearEvents year_events_list, int loaded_year,
+                                             std::function<void()> on_finish_callback) {
+    _ = config::get_translation_func();
+    if (target_year_for_worker != loaded_year) {
+        ui::logger().info(fmt::format(
+            "Data for year {} loaded, but view is now for a different year ({}). Discarding.",
+            loaded_year, year_text(target_year_for_worker)));
+        return;
+    }
+    current_year_full_events = year_events_list;
+    all_event_types_for_year = _extract_types_from_events(year_events_list);
+    current_year_of_data = loaded_year;
+    if (ui::year_of(current_date) == loaded_year) {
+        nvda::speak(fmt::format(fmt::runtime(_("We are currently in {year}.")),
+                                fmt::arg("year", loaded_year)));
+    }
+    if (on_finish_callback) on_finish_callback();
+    panel->SetFocus();
+}
+
+std::set<std::string> CalendarFrame::_extract_types_from_events(const ui::YearEvents& events_list) {
+    std::set<std::string> types;
+    if (!events_list) return types;
+    for (const holidays::EventRecord& record : *events_list) {
+        if (holidays::counts_as_true(record.primary_type)) {
+            types.insert(holidays::text_of(record.primary_type));
+        }
+        for (const holidays::CollidedEvent& collided : record.collided_events) {
+            if (holidays::counts_as_true(collided.type)) types.insert(holidays::text_of(collided.type));
+        }
+    }
+    return types;
+}
+
+void CalendarFrame::_ensure_year_data_loaded_if_needed_sync(int year_to_load) {
+    if (current_year_of_data == year_to_load && current_year_full_events &&
+        !current_year_full_events->empty()) {
+        return;
+    }
+    ui::logger().info(fmt::format(
+        "Synchronously loading data for year {} for navigation/filter/history check.",
+        year_to_load));
+    ui::YearEvents list =
+        holidays::get_holidays_for_year(year_to_load, config::current_country_code(), false);
+    current_year_full_events = list;
+    all_event_types_for_year = _extract_types_from_events(list);
+    current_year_of_data = year_to_load;
+}
+
+void CalendarFrame::refresh_holiday_data_threaded() {
+    _ = config::get_translation_func();
+    const int year_to_refresh = ui::year_of(current_date);
+    nvda::speak(fmt::format(fmt::runtime(_("Refreshing data for {year_val}...")),
+                            fmt::arg("year_val", year_to_refresh)));
+    _load_data_for_current_year_threaded(year_to_refresh, true,
+                                         [this] { _finalize_refresh_and_update_display(); });
+}
+
+void CalendarFrame::_finalize_refresh_and_update_display() {
+    _ = config::get_translation_func();
+    if (_is_filter_active()) {
+        _ensure_year_data_loaded_if_needed_sync(ui::year_of(current_date));
+        if (!_is_date_visible_according_to_filters(current_date)) {
+            std::optional<ui::Date> found_date;
+            if (auto before = ui::add_days(current_date, -1)) {
+                found_date = _find_next_visible_date_in_direction(*before, +1, 35);
+            }
+            if (!found_date) {
+                if (auto after = ui::add_days(current_date, +1)) {
+                    found_date = _find_next_visible_date_in_direction(*after, -1, 35);
+                }
+            }
+            if (found_date) current_date = *found_date;
+        }
+    }
+    update_display_and_speak(false, true);
+    nvda::speak(_("Data refresh attempt complete."));
+    sounds::play("info.wav");
+    panel->SetFocus();
+}
