@@ -1,9 +1,25 @@
-// Module set-up and state of the holiday data.
+// Module state and set-up of the holiday data.
 #include "holidays.h"
 
 #include "build_settings.h"
+#include "holidays/cache_file.h"
+#include "holidays/support.h"
+#include "platform/fs.h"
 
 namespace holidays {
+namespace {
+
+// Fixed by setup() before any other thread uses the module.
+Bytes& key_storage() {
+    static auto* key = new Bytes;
+    return *key;
+}
+std::filesystem::path& cache_path_storage() {
+    static auto* path = new std::filesystem::path;
+    return *path;
+}
+
+}  // namespace
 
 std::string HOLIDAY_API_URL = build_settings::HOLIDAY_API;
 std::string CUSTOM_DATA_URL_TEMPLATE =
@@ -25,6 +41,23 @@ RawCustomDataCache& raw_custom_data_cache() {
     return *cache;
 }
 
-void setup() {}
+std::filesystem::path ENCRYPTED_CACHE_FILEPATH() {
+    const auto& path = cache_path_storage();
+    return path.empty() ? platform::fs::program_dir() / ENCRYPTED_CACHE_FILENAME : path;
+}
+
+const Bytes& ENCRYPTION_KEY() { return key_storage(); }
+
+void setup() {
+    logger();
+    cache_path_storage() = std::filesystem::absolute(platform::fs::program_dir() / ENCRYPTED_CACHE_FILENAME);
+    key_storage() = decode_key_setting(ENCRYPTION_KEY_SETTING);
+    {
+        std::lock_guard<std::recursive_mutex> lock(cache_lock());
+        merged_holiday_cache().clear();
+        raw_custom_data_cache().clear();
+    }
+    load_global_cache_from_disk();
+}
 
 }  // namespace holidays

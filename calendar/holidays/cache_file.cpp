@@ -1,0 +1,86 @@
+// Saving both caches to the encrypted cache file and loading them back at start-up.
+#include <fmt/format.h>
+
+#include "holidays/cache_file.h"
+#include "holidays/sources.h"
+#include "holidays/support.h"
+#include "platform/fs.h"
+
+namespace holidays {
+namespace {
+
+// The cache file is small (some twenty lists, five documents); a bigger one is not ours.
+constexpr std::size_t MAX_CACHE_FILE_BYTES = 64u * 1024u * 1024u;
+
+std::string text_member(const Json& outer, const char* name) {
+    auto it = outer.find(name);
+    if (it == outer.end()) throw std::runtime_error(std::string("'") + name + "' is missing");
+    if (!it->is_string()) throw std::runtime_error(std::string("'") + name + "' is not text");
+    return it->get<std::string>();
+}
+
+Bytes decoded_member(const Json& outer, const char* name) {
+    auto bytes = base64_decode(text_member(outer, name));
+    if (!bytes) throw std::runtime_error(std::string("'") + name + "' is not base64");
+    return *bytes;
+}
+
+void clear_caches() {
+    merged_holiday_cache().clear();
+    raw_custom_data_cache().clear();
+}
+
+// Steps after "the file exists"; answers false when the decryption failed.
+bool load_existing(const std::filesystem::path& path) {
+    auto bytes = platform::fs::read_file(path, MAX_CACHE_FILE_BYTES);
+    if (!bytes) throw std::runtime_error("cannot read the file");
+    const Json outer = parse_json_body(*bytes);
+    if (!outer.is_object()) throw std::runtime_error("the file holds no JSON object");
+    const Bytes nonce = decoded_member(outer, "nonce");
+    const Bytes ciphertext = decoded_member(outer, "ciphertext");
+    auto plaintext = decrypt_data(nonce, ciphertext, ENCRYPTION_KEY());
+    if (!plaintext || plaintext->empty()) return false;
+    restore_caches(*plaintext, merged_holiday_cache(), raw_custom_data_cache());
+    return true;
+}
+
+}  // namespace
+
+void save_global_cache_to_disk() {
+    std::lock_guard<std::recursive_mutex> lock(cache_lock());
+    const auto path = ENCRYPTED_CACHE_FILEPATH();
+    std::string file;
+    try {
+        file = seal_cache_file(plaintext_of_caches(merged_holiday_cache(), raw_custom_data_cache()),
+                               ENCRYPTION_KEY());
+    } catch (const std::exception& e) {
+        logger().error(fmt::format("Unexpected error saving encrypted cache: {}", e.what()));
+        return;
+    }
+    try {
+        // Through a file beside it, renamed over it: a save cut short leaves the last one whole.
+        platform::fs::write_file_atomic(path, file);
+    } catch (const std::exception& e) {
+        logger().error(fmt::format("Error saving encrypted cache to {}: {}", path.string(), e.what()));
+    }
+}
+
+void load_global_cache_from_disk() {
+    std::lock_guard<std::recursive_mutex> lock(cache_lock());
+    clear_caches();
+    const auto path = ENCRYPTED_CACHE_FILEPATH();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;
+    try {
+        if (!load_existing(path)) {
+            logger().error(fmt::format("Failed to decrypt cache from {}. Starting with empty caches.",
+                                       path.string()));
+        }
+    } catch (const std::exception& e) {
+        logger().error(fmt::format("Error loading or decrypting cache from {}: {}. Starting with empty caches.",
+                                   path.string(), e.what()));
+        clear_caches();
+    }
+}
+
+}  // namespace holidays

@@ -1,0 +1,44 @@
+// Reading a server's body as JSON without letting its shape exhaust the stack.
+#include "holidays/sources.h"
+
+#include <algorithm>
+
+namespace holidays {
+namespace {
+
+// Deepest nesting of arrays and objects, brackets inside strings not counted; stops early once
+// the limit is passed.
+std::size_t nesting_depth(const std::string& body, std::size_t limit) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (char c : body) {
+        if (in_string) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+}  // namespace
+
+Json parse_json_body(const std::string& body) {
+    if (nesting_depth(body, MAX_JSON_DEPTH) > MAX_JSON_DEPTH) {
+        throw JsonParseError("JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+    }
+    try {
+        return Json::parse(body);
+    } catch (const Json::exception& e) {
+        throw JsonParseError(e.what());
+    }
+}
+
+}  // namespace holidays
