@@ -1,0 +1,102 @@
+// The settings file: its written form, the read form, and files that cannot be used.
+#include "fixture.h"
+
+namespace {
+
+using SettingsFileTest = ConfigTest;
+
+TEST_F(SettingsFileTest, FirstStartWritesTheDefaultsInTheExactForm) {
+    config::init_config();
+    EXPECT_EQ(config_text(), "[Settings]\r\nlanguage = en\r\ncountry = ID\r\n\r\n");
+    EXPECT_EQ(config::current_language(), "en");
+    EXPECT_EQ(config::current_country_code(), "ID");
+    EXPECT_EQ(config::CONFIG_FILE(), config_file());
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::string language;
+    std::string country;
+};
+
+class ReadFormTest : public ConfigTest, public ::testing::WithParamInterface<ReadCase> {};
+
+// load_config alone, over the defaults that a first start leaves in force; the file is never
+// rewritten by a load of an existing file.
+TEST_P(ReadFormTest, LoadsTheValuesOfTheSettingsSection) {
+    config::init_config();
+    write_config(GetParam().file);
+    config::load_config();
+    EXPECT_EQ(config::current_language(), GetParam().language);
+    EXPECT_EQ(config::current_country_code(), GetParam().country);
+    EXPECT_EQ(config_text(), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadFormTest,
+    ::testing::Values(
+        ReadCase{"Written", "[Settings]\r\nlanguage = id\r\ncountry = JP\r\n\r\n", "id", "JP"},
+        ReadCase{"LowerCaseSection", "[settings]\nlanguage = id\ncountry = JP\n", "en", "ID"},
+        ReadCase{"CapitalKey", "[Settings]\nLANGUAGE = id\n", "id", "ID"},
+        ReadCase{"OnlyLanguage", "[Settings]\nlanguage=id\n", "id", "ID"},
+        ReadCase{"BlanksAroundValue", "[Settings]\ncountry =  JP  \n", "en", "JP"},
+        ReadCase{"EmptyValue", "[Settings]\ncountry =\n", "en", ""},
+        ReadCase{"ColonCommentsOtherSections",
+                 "# note\n; note\n[Other]\nlanguage = fr\n[Settings]\n  Language: id\nextra = 5\n", "id", "ID"},
+        ReadCase{"ValueKeptAsWritten", "[Settings]\nlanguage = Id # mine\n", "Id # mine", "ID"},
+        ReadCase{"UnsupportedCodesUnchecked", "[Settings]\nlanguage = fr\ncountry = XX\n", "fr", "XX"},
+        ReadCase{"LoneCarriageReturns", "[Settings]\rlanguage = id\rcountry = SG\r", "id", "SG"},
+        ReadCase{"RepeatedKeyInvalid", "[Settings]\nlanguage = id\nLanguage = en\n", "en", "ID"},
+        ReadCase{"RepeatedSectionInvalid", "[Settings]\nlanguage = id\n[Settings]\ncountry = JP\n", "en", "ID"},
+        ReadCase{"KeyBeforeSectionInvalid", "country = JP\n[Settings]\nlanguage = id\n", "en", "ID"},
+        ReadCase{"LineOfNoKindInvalid", "[Settings]\nlanguage id\n", "en", "ID"},
+        ReadCase{"EmptyKeyInvalid", "[Settings]\n= id\n", "en", "ID"},
+        ReadCase{"NotUtf8Invalid", "[Settings]\nlanguage = id\ncountry = J\xff\n", "en", "ID"},
+        ReadCase{"EmptyFile", "", "en", "ID"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsFileTest, NextSaveWritesExactlyTheFourLines) {
+    write_config("; mine\n[Settings]\nlanguage = en\ncountry = ID\ntheme = dark\n[Window]\nx = 3\n");
+    config::init_config();
+    config::set_country("JP");
+    EXPECT_EQ(config_text(), settings_text("en", "JP"));
+}
+
+TEST_F(SettingsFileTest, UnsupportedStoredValuesAreCorrectedOrKept) {
+    write_config("[Settings]\nlanguage = fr\ncountry = XX\n");
+    config::init_config();
+    EXPECT_EQ(config::current_language(), "en");
+    EXPECT_EQ(config::current_country_code(), "XX");
+    EXPECT_EQ(config::current_country_name(), "Unknown");
+    EXPECT_EQ(config_text(), settings_text("en", "XX"));
+}
+
+// A folder in the file's place: it is read as empty and cannot be replaced. Neither stops the
+// start-up; a setter still changes the state and then reports the failed save.
+TEST_F(SettingsFileTest, FolderInPlaceOfTheFile) {
+    std::filesystem::create_directory(config_file());
+    config::init_config();
+    EXPECT_TRUE(std::filesystem::is_directory(config_file()));
+    EXPECT_EQ(config::current_language(), "en");
+    EXPECT_EQ(config::current_country_name(), "Indonesia");
+
+    EXPECT_THROW(config::set_country("JP"), config::SaveError);
+    EXPECT_EQ(config::current_country_code(), "JP");
+    EXPECT_EQ(config::current_country_name(), "Japan");
+    EXPECT_TRUE(std::filesystem::is_directory(config_file()));
+    bool warned = false;
+    for (const auto& line : lines()) warned |= line.rfind("WARNING - config - Could not save the settings to", 0) == 0;
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesNoTemporaryFileBehind) {
+    std::filesystem::create_directory(config_file());
+    config::init_config();
+    EXPECT_THROW(config::set_country("SG"), config::SaveError);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 1);  // config.ini, the folder
+}
+
+}  // namespace
