@@ -86,6 +86,9 @@ public:
     std::optional<ui::Date> _find_next_visible_date_in_direction(ui::Date start_date,
                                                                  int direction_days,
                                                                  int max_attempts = 732);
+    // The first visible date among `around` and the 34 days after it, else among it and the 34
+    // days before it (after Apply and after a refresh). Never leaves years 1 to 9999.
+    std::optional<ui::Date> _find_nearest_visible_date(ui::Date around);
     void show_filter_dialog();
     void _apply_filters_and_update_view();
 

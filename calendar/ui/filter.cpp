@@ -1,20 +1,45 @@
-// Filtered navigation and the filter command: placeholder bodies, the filter stays inactive.
+// The event filter's state: whether it is active and how the window describes it.
 #include "ui.h"
 
-#include "ui/dates.h"
+#include <fmt/format.h>
 
-bool CalendarFrame::_is_filter_active() { return false; }
+#include "config.h"
+#include "ui/filter.h"
 
-bool CalendarFrame::_is_date_visible_according_to_filters(ui::Date) { return true; }
+namespace ui {
 
-std::optional<ui::Date> CalendarFrame::_find_next_visible_date_in_direction(ui::Date start_date,
-                                                                            int direction_days,
-                                                                            int) {
-    return ui::add_days(start_date, direction_days);
+std::string filter_value(const EventFilter& filters, const char* key) {
+    const auto it = filters.find(key);
+    return it == filters.end() ? FILTER_TYPE_ALL : it->second;
 }
 
-void CalendarFrame::show_filter_dialog() {}
+}  // namespace ui
 
-void CalendarFrame::_apply_filters_and_update_view() {}
+using ui::filter_value;
 
-std::string CalendarFrame::_get_filter_status_display_string() { return _("None"); }
+bool CalendarFrame::_is_filter_active() {
+    return filter_value(active_filters, "red_date_status") != ui::FILTER_RED_DATE_ALL ||
+           filter_value(active_filters, "selected_event_type") != ui::FILTER_TYPE_ALL;
+}
+
+std::string CalendarFrame::_get_filter_status_display_string() {
+    _ = config::get_translation_func();
+    if (!_is_filter_active()) return _("None");
+    std::vector<std::string> parts;
+    if (filter_value(active_filters, "red_date_status") == ui::FILTER_RED_DATE_RED_ONLY) {
+        parts.push_back(_("Red Dates Only"));
+    }
+    const std::string selected_event_type_filter =
+        filter_value(active_filters, "selected_event_type");
+    if (selected_event_type_filter == ui::FILTER_TYPE_ALL_EVENTS) {
+        parts.push_back(_("All Events"));
+    } else if (selected_event_type_filter != ui::FILTER_TYPE_ALL) {
+        parts.push_back(fmt::format(fmt::runtime(_("Type: {type}")),
+                                    fmt::arg("type", selected_event_type_filter)));
+    }
+    // A red-date value other than "red_only" keeps the filter active without a part of its own.
+    if (parts.empty()) return _("None");
+    std::string joined = parts[0];
+    for (std::size_t i = 1; i < parts.size(); ++i) joined += "; " + parts[i];
+    return joined;
+}

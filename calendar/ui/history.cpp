@@ -1,4 +1,82 @@
-// The event history command: placeholder body.
+// The event history command (key I): the shown date's history text in a read-only dialog, or
+// the reason there is none.
 #include "ui.h"
 
-void CalendarFrame::show_event_history() {}
+#include <fmt/format.h>
+
+#include "config.h"
+#include "holidays.h"
+#include "nvda.h"
+#include "sounds.h"
+#include "ui/HistoryDialog.h"
+#include "ui/dates.h"
+
+namespace {
+
+bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string trimmed(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_blank(text[begin])) ++begin;
+    while (end > begin && is_blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+holidays::CalendarDate calendar_date(const ui::Date& d) {
+    return {ui::year_of(d), static_cast<int>(static_cast<unsigned>(d.month())),
+            static_cast<int>(static_cast<unsigned>(d.day()))};
+}
+
+// A public holiday sent without a name can still carry a custom event's history: the title then
+// names the custom event.
+std::string event_name_of(const holidays::DateLookupRecord& event_info) {
+    std::string name = holidays::text_of(event_info.name);
+    if (name.empty() && event_info.colliding_name) name = holidays::text_of(*event_info.colliding_name);
+    return name;
+}
+
+// The year could not be had even synchronously: say so and try once more in the background,
+// unless a loader is already on its way.
+void report_missing_history_data(CalendarFrame& frame, int shown_year) {
+    nvda::speak(frame._("Event data for this year is not yet available. Please try again shortly."));
+    sounds::play("error.wav");
+    if (!frame.year_data_worker_thread || !frame.year_data_worker_thread->running()) {
+        frame._load_data_for_current_year_threaded(
+            shown_year, false, [&frame] { frame.update_display_and_speak(false, true); });
+    }
+    frame.panel->SetFocus();
+}
+
+}  // namespace
+
+void CalendarFrame::show_event_history() {
+    _ = config::get_translation_func();
+    const int shown_year = ui::year_of(current_date);
+    _ensure_year_data_loaded_if_needed_sync(shown_year);
+    if (current_year_of_data != shown_year || !current_year_full_events ||
+        current_year_full_events->empty()) {
+        report_missing_history_data(*this, shown_year);
+        return;
+    }
+    const std::optional<holidays::DateLookupRecord> event_info =
+        holidays::check_date_is_holiday(calendar_date(current_date), current_year_full_events);
+    if (!event_info) {
+        nvda::speak(_("No event on this date to show history for."));
+        sounds::play("info.wav");
+    } else if (const std::string history_text = trimmed(holidays::text_of(event_info->history));
+               history_text.empty()) {
+        nvda::speak(_("Nothing to display yet for this event's history."));
+        sounds::play("info.wav");
+    } else {
+        sounds::play("history.wav");
+        const std::string dialog_title = fmt::format(fmt::runtime(_("History for: {event_name}")),
+                                                     fmt::arg("event_name", event_name_of(*event_info)));
+        {
+            HistoryDialog dlg(this, dialog_title, history_text);
+            dlg.ShowModal();
+        }
+        sounds::play("button.wav");
+    }
+    panel->SetFocus();
+}
