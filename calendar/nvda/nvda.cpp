@@ -1,10 +1,131 @@
-// Placeholder until the speech module lands: prints what would be spoken.
 #include "nvda.h"
 
 #include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <thread>
+
+#include "build_settings.h"
+#include "platform/utf16.h"
+#include "state.h"
 
 namespace nvda {
-void setup() {}
-bool NVDA_LOADED() { return false; }
-void speak(const std::string& text) { std::printf("Simulated Speak (NVDA not loaded): %s\n", text.c_str()); }
+namespace detail {
+State& state() {
+    static auto* s = [] {
+        auto* st = new State;
+        st->url = std::string(build_settings::LIBRARY_SERVER) + "/updator/" + DLL_FILE;
+        return st;
+    }();
+    return *s;
+}
+}  // namespace detail
+
+using detail::logger;
+using detail::state;
+
+namespace {
+
+bool file_present(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+void refused(const std::string& why) {
+    logger().error(std::string("Failed to load ") + DLL_FILE + ": " + why + ". NVDA support will be disabled.");
+    logger().info("Ensure NVDA is running or the DLL is correct and compatible (32-bit).");
+}
+
+// Steps after the library file is known to exist: verify, load, find the export.
+void load_library(const std::string& path) {
+    auto& st = state();
+    try {
+        detail::verify_library(path);
+        st.nvda_lib = platform::library::load(path);
+    } catch (const detail::VerificationError& e) {
+        refused(e.what());
+        return;
+    } catch (const platform::library::LoadError& e) {
+        refused(e.what());
+        return;
+    }
+    auto fn = reinterpret_cast<detail::SpeakFn>(
+        platform::library::find_symbol(st.nvda_lib, "nvdaController_speakText"));
+    if (!fn) {
+        logger().error(std::string(DLL_FILE) +
+                       " loaded but 'nvdaController_speakText' function not found. It might be the wrong DLL.");
+        return;
+    }
+    st.speak_fn = fn;
+    st.loaded = true;
+    logger().info("NVDA Controller DLL loaded successfully.");
+}
+
+void speak_on_thread(detail::SpeakFn fn, std::u16string text) {
+    try {
+        fn(text.c_str());
+    } catch (const std::exception& e) {
+        logger().error(std::string("Error during NVDA speak: ") + e.what());
+    } catch (...) {
+        logger().error("Error during NVDA speak: unknown failure");
+    }
+}
+
+}  // namespace
+
+void setup() {
+    auto& st = state();
+    st.loaded = false;
+    st.speak_fn = nullptr;
+    st.nvda_lib = nullptr;
+    std::error_code ec;
+    st.dll_path = std::filesystem::absolute(DLL_FILE, ec).string();
+    if (!file_present(st.dll_path)) {
+        logger().warning(std::string(DLL_FILE) + " not found. Attempting to download...");
+        if (!download_dll()) logger().error(std::string("Cannot proceed without ") + DLL_FILE + ".");
+    }
+    try {
+        if (!file_present(st.dll_path)) {
+            logger().error(std::string(DLL_FILE) + " not found at " + st.dll_path + " after download attempt.");
+            return;
+        }
+        load_library(st.dll_path);
+    } catch (const std::exception& e) {
+        logger().error(std::string("An unexpected error occurred while loading ") + DLL_FILE + ": " + e.what());
+    }
+}
+
+bool NVDA_LOADED() { return state().loaded; }
+
+void speak(const std::string& text) {
+    auto& st = state();
+    detail::SpeakFn fn = st.speak_fn;
+    if (st.loaded && fn) {
+        logger().debug("NVDA Speak: " + text);
+        try {
+            std::thread(speak_on_thread, fn, platform::utf16::from_utf8(text)).detach();
+        } catch (const std::exception& e) {
+            logger().error(std::string("Error during NVDA speak: ") + e.what());
+        }
+        return;
+    }
+    logger().warning("NVDA not available. Speak request ignored for: " + text);
+    std::string line = "Simulated Speak (NVDA not loaded): " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::string URL() { return state().url; }
+void set_download_url(const std::string& url) { state().url = url; }
+void set_download_timeout_seconds(long seconds) { state().download_timeout_seconds = seconds; }
+std::string DLL_PATH() { return state().dll_path; }
+
+void reset_for_tests() {
+    auto& st = state();
+    st.loaded = false;
+    st.speak_fn = nullptr;
+    st.nvda_lib = nullptr;
+    st.dll_path.clear();
+}
+
 }  // namespace nvda

@@ -1,6 +1,89 @@
-// Placeholder until the sound module lands.
 #include "sounds.h"
 
+#include <cctype>
+#include <limits>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "nvda.h"
+#include "platform/fs.h"
+#include "platform/sound.h"
+
 namespace sounds {
-void play(const std::string&) {}
+namespace {
+
+// Reads a decimal whole number with optional surrounding blanks and sign; nullopt otherwise
+// (also when it does not fit, which no sound name needs).
+std::optional<long long> parse_whole_number(const std::string& text) {
+    std::size_t i = 0, end = text.size();
+    while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    bool negative = i < end && text[i] == '-';
+    if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == end) return std::nullopt;
+    long long value = 0;
+    for (; i < end; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+        if (value > (std::numeric_limits<long long>::max() - 9) / 10) return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+long long draw(long long max_number) {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    return std::uniform_int_distribution<long long>(1, max_number)(rng);
+}
+
+// The file name a variant name stands for, or nullopt when its number is unusable.
+std::optional<std::string> resolve_variant(const std::string& sound_file) {
+    auto star = sound_file.find('*');
+    std::string base_name = sound_file.substr(0, star);
+    std::string num_range = sound_file.substr(star + 1);
+    auto max_number = parse_whole_number(num_range.substr(0, num_range.find('.')));
+    if (!max_number || *max_number < 1) return std::nullopt;
+    return base_name + std::to_string(draw(*max_number)) + ".wav";
+}
+
+void play_in_thread(const std::string& sound_file) {
+    try {
+        platform::sound::stop();
+        std::string sound_path = get_resource_path(sound_file);
+        std::error_code ec;
+        if (std::filesystem::exists(sound_path, ec))
+            platform::sound::play_async(sound_path);
+        else
+            speak("Sound file '" + sound_file + "' not found.");
+    } catch (...) {
+        // A sound that cannot be played is not worth interrupting the user for.
+    }
+}
+
+}  // namespace
+
+void play(const std::string& sound_file) {
+    std::string name = sound_file;
+    if (sound_file.find('*') != std::string::npos) {
+        auto variant = resolve_variant(sound_file);
+        if (!variant) {
+            speak("Invalid range format.");
+            return;
+        }
+        name = *variant;
+    }
+    try {
+        std::thread(play_in_thread, name).detach();
+    } catch (...) {
+        // No thread left for a sound: the action goes on without it.
+    }
+}
+
+std::string get_resource_path(const std::string& filename) {
+    return (platform::fs::program_dir() / "sounds" / filename).string();
+}
+
+void speak(const std::string& text) { nvda::speak(text); }
+
 }  // namespace sounds

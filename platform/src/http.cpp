@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -67,6 +68,8 @@ struct Transfer {
     std::size_t received = 0;
     std::size_t max_body = 0;
     bool follow_redirects = true;
+    // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
+    std::exception_ptr handler_error;
 
     void on_status_line(const std::string& line) {
         response = Response{};
@@ -97,9 +100,7 @@ struct Transfer {
     }
 };
 
-size_t header_cb(char* data, size_t size, size_t n, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    std::string line(data, size * n);
+size_t header_line(Transfer* t, const std::string& line) {
     if (line.rfind("HTTP/", 0) == 0) {
         t->on_status_line(line);
     } else if (line == "\r\n" || line == "\n") {
@@ -109,12 +110,10 @@ size_t header_cb(char* data, size_t size, size_t n, void* user) {
         if (colon != std::string::npos)
             t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
     }
-    return size * n;
+    return line.size();
 }
 
-size_t body_cb(char* data, size_t size, size_t n, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    size_t len = size * n;
+size_t body_piece(Transfer* t, char* data, size_t len) {
     t->received += len;
     if (t->max_body && t->received > t->max_body) {
         t->too_large = true;
@@ -129,6 +128,27 @@ size_t body_cb(char* data, size_t size, size_t n, void* user) {
         t->response.body.append(data, len);
     }
     return len;
+}
+
+// Runs a callback step; an exception stops the transfer instead of crossing curl's C frames.
+template <class F>
+size_t guarded(Transfer* t, F step) {
+    try {
+        return step();
+    } catch (...) {
+        t->handler_error = std::current_exception();
+        return 0;
+    }
+}
+
+size_t header_cb(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    return guarded(t, [&] { return header_line(t, std::string(data, size * n)); });
+}
+
+size_t body_cb(char* data, size_t size, size_t n, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    return guarded(t, [&] { return body_piece(t, data, size * n); });
 }
 
 struct CurlDeleter {
@@ -152,6 +172,8 @@ Response perform(const Request& req, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    // HTTP/1.1 keeps the reason phrase that status failures report (HTTP/2 has none).
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -175,9 +197,9 @@ Response perform(const Request& req, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, body_cb);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    t.max_body = req.max_body_bytes;
 
     CURLcode rc = curl_easy_perform(c);
+    if (t.handler_error) std::rethrow_exception(t.handler_error);
     if (t.stopped_by_headers) return t.response;
     if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
     if (t.too_large) throw Error("response body larger than " + std::to_string(req.max_body_bytes) + " bytes");
@@ -201,6 +223,7 @@ std::optional<std::string> Response::header(const std::string& name) const {
 
 Response send(const Request& request) {
     Transfer t;
+    t.max_body = request.max_body_bytes;
     return perform(request, t);
 }
 
@@ -216,7 +239,8 @@ void check_status(const Response& response, const std::string& url, long lo, lon
 }
 
 void raise_for_status(const Response& response, const std::string& url) {
-    check_status(response, url, 0, 399);
+    if (response.status >= 400 && response.status <= 599)
+        throw StatusError(response.status, response.reason, url);
 }
 
 void set_ca_bundle(const std::string& path) {

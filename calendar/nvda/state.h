@@ -1,0 +1,41 @@
+#pragma once
+// Module state shared by the files of the speech module. Written by the set-up on the main thread
+// before other threads exist; read from any thread afterwards.
+#include <atomic>
+#include <stdexcept>
+#include <string>
+
+#include "log.h"
+#include "platform/library.h"
+
+namespace nvda::detail {
+
+using SpeakFn = int (*)(const char16_t*);
+
+struct State {
+    std::string url;
+    std::string dll_path;
+    long download_timeout_seconds = 15;
+    platform::library::Handle nvda_lib = nullptr;
+    std::atomic<SpeakFn> speak_fn{nullptr};
+    std::atomic<bool> loaded{false};
+};
+
+// Never destroyed: detached speech threads read it while the program ends.
+State& state();
+
+inline const vlog::Logger& logger() { return vlog::get("nvda"); }
+
+// The digest of the library this build makes (generated at build time; empty when none).
+extern const char* const BUILT_SPEECH_DIGEST;
+
+// A library file that must not be loaded, with the reason.
+class VerificationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws VerificationError when the file at `path` is not trusted.
+void verify_library(const std::string& path);
+
+}  // namespace nvda::detail

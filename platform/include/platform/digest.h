@@ -1,0 +1,14 @@
+#pragma once
+// Message digests as lower-case hexadecimal text.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace platform::digest {
+
+std::string sha256_hex(const std::string& bytes);
+
+// Digest of a whole file, read in pieces; nullopt when it cannot be read.
+std::optional<std::string> sha256_file_hex(const std::filesystem::path& path);
+
+}  // namespace platform::digest

@@ -1,0 +1,83 @@
+// The speech library's set-up through the real loading path: the file in the working directory,
+// the digest check, the loader, the export look-up, and the log lines of each outcome.
+#include <functional>
+
+#include "fixture.h"
+
+namespace nvda_test {
+namespace {
+
+using testing::ElementsAreArray;
+using testing::HasSubstr;
+using testing::Matcher;
+using testing::StartsWith;
+
+TEST_F(NvdaSetup, TrustedLibraryInWorkingDirectoryLoads) {
+    testkit::install_speech_recorder(work_.path());
+    nvda::setup();
+    EXPECT_TRUE(nvda::NVDA_LOADED());
+    EXPECT_EQ(nvda::DLL_PATH(), dll().string());
+    EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
+}
+
+TEST_F(NvdaSetup, LibraryBuiltBesideTheProgramIsTrustedByDefault) {
+    fs::copy_file(fs::path(VK_BUILD_DIR) / DLL, dll());
+    nvda::setup();
+    EXPECT_TRUE(nvda::NVDA_LOADED());
+    EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
+}
+
+// Files that must be refused before or by the loader, each with the refusal's two lines.
+struct RefusedCase {
+    const char* name;
+    std::function<std::string(const std::string& recorder)> bytes;
+    bool trust;
+    const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedLibrary : public NvdaSetup, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedLibrary, LeavesSpeechOff) {
+    const auto& c = GetParam();
+    testkit::write_all(dll(), c.bytes(recorder_bytes()));
+    if (c.trust) nvda::add_trusted_digest(digest_of(dll()));
+    nvda::setup();
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    std::vector<Matcher<std::string>> expected = {
+        testing::AllOf(StartsWith("ERROR Failed to load " + DLL + ": "), HasSubstr(c.reason),
+                       testing::EndsWith(". NVDA support will be disabled.")),
+        "INFO Ensure NVDA is running or the DLL is correct and compatible (32-bit)."};
+    EXPECT_THAT(lines(), ElementsAreArray(expected));
+}
+
+std::string other_architecture(std::string elf) {
+    elf[18] = 3;  // e_machine: i386
+    elf[19] = 0;
+    return elf;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedLibrary,
+    testing::Values(RefusedCase{"Untrusted", [](const std::string& r) { return r + "x"; }, false,
+                                "is not a trusted one"},
+                    RefusedCase{"NotALibrary", [](const std::string&) { return std::string(200, 'M'); },
+                                true, "invalid ELF header"},
+                    RefusedCase{"EmptyFile", [](const std::string&) { return std::string(); }, true,
+                                "file too short"},
+                    RefusedCase{"OtherArchitecture", other_architecture, true, "cannot open shared object file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NvdaSetup, LibraryWithoutTheSpeakingExportKeepsSpeechOff) {
+    fs::copy_file(testkit::no_export_library(), dll());
+    nvda::add_trusted_digest(digest_of(dll()));
+    nvda::setup();
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    EXPECT_THAT(lines(), ElementsAreArray({"ERROR " + DLL +
+                                           " loaded but 'nvdaController_speakText' function not found. "
+                                           "It might be the wrong DLL."}));
+}
+
+}  // namespace
+}  // namespace nvda_test

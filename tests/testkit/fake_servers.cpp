@@ -1,0 +1,126 @@
+#include "fake_servers.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/http.h"
+
+namespace testkit {
+namespace {
+
+struct PkeyFree {
+    void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
+};
+struct X509Free {
+    void operator()(X509* x) const { X509_free(x); }
+};
+using Key = std::unique_ptr<EVP_PKEY, PkeyFree>;
+using Cert = std::unique_ptr<X509, X509Free>;
+
+void need(bool ok, const char* what) {
+    if (!ok) throw std::runtime_error(std::string("test certificates: ") + what);
+}
+
+Key new_key() {
+    Key k(EVP_EC_gen("P-256"));
+    need(k != nullptr, "key generation");
+    return k;
+}
+
+void add_ext(X509* cert, X509* issuer, int nid, const char* value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+    X509_EXTENSION* ext = X509V3_EXT_nconf_nid(nullptr, &ctx, nid, value);
+    need(ext != nullptr, "extension");
+    X509_add_ext(cert, ext, -1);
+    X509_EXTENSION_free(ext);
+}
+
+// Issued by `issuer` (nullptr: self-signed CA).
+Cert new_cert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuer_key, const char* cn, long serial) {
+    Cert c(X509_new());
+    X509* x = c.get();
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), serial);
+    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x), 7L * 24 * 3600);
+    X509_set_pubkey(x, key);
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+    X509* signer = issuer ? issuer : x;
+    X509_set_issuer_name(x, X509_get_subject_name(signer));
+    if (!issuer) {
+        add_ext(x, signer, NID_basic_constraints, "critical,CA:TRUE");
+        add_ext(x, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+        add_ext(x, signer, NID_subject_key_identifier, "hash");
+    } else {
+        add_ext(x, signer, NID_basic_constraints, "CA:FALSE");
+        add_ext(x, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        add_ext(x, signer, NID_ext_key_usage, "serverAuth");
+        add_ext(x, signer, NID_authority_key_identifier, "keyid");
+    }
+    need(X509_sign(x, issuer ? issuer_key : key, EVP_sha256()) > 0, "signing");
+    return c;
+}
+
+void write_pem(const std::string& path, X509* cert, EVP_PKEY* key) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    need(f != nullptr, "cannot write a PEM file");
+    bool ok = cert ? PEM_write_X509(f, cert) == 1
+                   : PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+    std::fclose(f);
+    need(ok, "PEM output");
+}
+
+// A CA, and a server certificate it signed: `ca_name`, `server_name`.pem and `server_name`-key.pem.
+void make_chain(const std::filesystem::path& dir, const std::string& ca_name, const std::string& server_name,
+                long serial) {
+    Key ca_key = new_key();
+    Cert ca = new_cert(ca_key.get(), nullptr, nullptr, "Velkaro Test CA", serial);
+    Key key = new_key();
+    Cert cert = new_cert(key.get(), ca.get(), ca_key.get(), "127.0.0.1", serial + 1);
+    write_pem((dir / ca_name).string(), ca.get(), nullptr);
+    write_pem((dir / (server_name + ".pem")).string(), cert.get(), nullptr);
+    write_pem((dir / (server_name + "-key.pem")).string(), nullptr, key.get());
+}
+
+}  // namespace
+
+TestCertificates::TestCertificates() {
+    make_chain(dir_.path(), "ca.pem", "server", 1);
+    make_chain(dir_.path(), "foreign-ca.pem", "foreign", 10);
+    previous_ca_ = platform::http::ca_bundle();
+    platform::http::set_ca_bundle(ca_file());
+}
+
+TestCertificates::~TestCertificates() { platform::http::set_ca_bundle(previous_ca_); }
+
+ServerThread::ServerThread(httplib::Server& server)
+    : server_(server), tls_(dynamic_cast<httplib::SSLServer*>(&server) != nullptr) {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() only acts on a running server: wait until the accept loop runs.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server_.is_running() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+ServerThread::~ServerThread() {
+    server_.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+std::string ServerThread::url(const std::string& path) const {
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+}  // namespace testkit

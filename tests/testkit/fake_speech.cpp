@@ -1,0 +1,96 @@
+#include "fake_speech.h"
+
+#include <mutex>
+#include <stdexcept>
+
+#include "nvda.h"
+#include "platform/digest.h"
+#include "platform/library.h"
+
+namespace testkit {
+namespace {
+
+struct Loaded {
+    std::mutex mutex;
+    std::string path;
+    platform::library::Handle handle = nullptr;
+};
+Loaded& loaded() {
+    static auto* l = new Loaded;
+    return *l;
+}
+
+// The recorder instance the nvda module loaded: the same file path gives the same instance.
+template <class Fn>
+Fn recorder_function(const char* name) {
+    auto& l = loaded();
+    std::lock_guard<std::mutex> lock(l.mutex);
+    std::string path = nvda::NVDA_LOADED() ? nvda::DLL_PATH() : std::string();
+    if (path.empty()) return nullptr;
+    if (path != l.path) {
+        l.handle = platform::library::load(path);
+        l.path = path;
+    }
+    return reinterpret_cast<Fn>(platform::library::find_symbol(l.handle, name));
+}
+
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::filesystem::path& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir);
+    }
+    ~WorkingDirectory() {
+        std::error_code ec;
+        std::filesystem::current_path(old_, ec);
+    }
+
+private:
+    std::filesystem::path old_;
+};
+
+}  // namespace
+
+std::filesystem::path speech_recorder_library() { return VK_SPEECH_RECORDER; }
+std::filesystem::path no_export_library() { return VK_NO_EXPORT_LIBRARY; }
+
+std::filesystem::path install_speech_recorder(const std::filesystem::path& dir) {
+    auto target = dir / nvda::DLL_FILE;
+    std::filesystem::copy_file(speech_recorder_library(), target,
+                               std::filesystem::copy_options::overwrite_existing);
+    auto digest = platform::digest::sha256_file_hex(target);
+    if (!digest) throw std::runtime_error("cannot read " + target.string());
+    nvda::add_trusted_digest(*digest);
+    return target;
+}
+
+void load_speech_recorder(const std::filesystem::path& dir) {
+    install_speech_recorder(dir);
+    nvda::reset_for_tests();
+    {
+        WorkingDirectory cwd(dir);
+        nvda::setup();
+    }
+    if (!nvda::NVDA_LOADED()) throw std::runtime_error("the recording speech library did not load");
+    clear_spoken();
+}
+
+std::vector<std::string> spoken_texts() {
+    std::vector<std::string> out;
+    if (auto fn = recorder_function<void (*)(std::vector<std::string>*)>("vk_recorder_texts")) fn(&out);
+    return out;
+}
+
+void clear_spoken() {
+    if (auto fn = recorder_function<void (*)()>("vk_recorder_clear")) fn();
+}
+
+bool wait_for_spoken(std::size_t count, std::chrono::milliseconds timeout) {
+    auto fn = recorder_function<bool (*)(std::size_t, long)>("vk_recorder_wait");
+    return fn && fn(count, static_cast<long>(timeout.count()));
+}
+
+void fail_next_speak(const std::string& why) {
+    if (auto fn = recorder_function<void (*)(const char*)>("vk_recorder_fail_next")) fn(why.c_str());
+}
+
+}  // namespace testkit
