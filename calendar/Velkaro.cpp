@@ -1,2 +1,46 @@
-// Entry point of the calendar.
-int main() { return 0; }
+// Entry point of the calendar: the set-up steps in their order, then the toolkit's main loop.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "Velkaro.h"
+#include "filedater.h"
+#include "holidays.h"
+#include "nvda.h"
+
+namespace {
+
+std::string describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
+// Detached workers may still run: the process ends here without running destructors under them.
+[[noreturn]] void end_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace
+
+int main() {
+    try {
+        vlog::configure();
+        nvda::setup();
+        config::init_config();
+        holidays::setup();
+        auto paths = velkaro::program_paths();
+        filedater::check_and_update_updater(paths.updater_path, paths.version_file);
+        int code = velkaro::main();
+        end_process(code == 0 ? 0 : code & 0xff);
+    } catch (...) {
+        std::fprintf(stderr, "Velkaro.exe: %s\n", describe(std::current_exception()).c_str());
+        end_process(1);
+    }
+}

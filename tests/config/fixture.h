@@ -9,11 +9,10 @@
 #include <vector>
 
 #include "config.h"
+#include "catalogue_file.h"
 #include "testkit.h"
 
-// Compiled catalogue bytes for (source text, translation) pairs under a Content-Type header.
-std::string mo_bytes(const std::vector<std::pair<std::string, std::string>>& entries,
-                     const std::string& charset = "UTF-8", bool big_endian = false);
+using testkit::mo_bytes;
 
 class ConfigTest : public ::testing::Test {
 protected:
