@@ -1,0 +1,22 @@
+#include "build_settings.h"
+#include "feedback.h"
+#include "jsonw.h"
+
+namespace feedback {
+
+Settings& settings() {
+    static Settings s{std::string(build_settings::MAKER_SERVER) + "/feedback.php", 15};
+    return s;
+}
+
+platform::http::Response post_feedback(const nlohmann::ordered_json& payload) {
+    platform::http::Request req;
+    req.url = settings().endpoint;
+    req.method = "POST";
+    req.headers = {{"Content-Type", "application/json"}};
+    req.body = jsonw::dumps(payload);
+    req.timeout_seconds = settings().timeout_seconds;
+    return platform::http::send(req);
+}
+
+}  // namespace feedback

@@ -1,0 +1,188 @@
+// Attachment reading, the payload's form and the POST, against a fake endpoint on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <date/date.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "fake_servers.h"
+#include "feedback.h"
+#include "platform/sysinfo.h"
+#include "testkit.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using Lines = std::vector<std::string>;
+
+std::vector<std::string> keys_of(const json& object) {
+    std::vector<std::string> keys;
+    for (const auto& item : object.items()) keys.push_back(item.key());
+    return keys;
+}
+
+TEST(Attachment, PathsThatDoNotQualifyArePassedOver) {
+    testkit::TempDir dir;
+    testkit::write_all(dir / "upper.LOG", "x");
+    testkit::write_all(dir / "notes.txt", "x");
+    testkit::write_all(dir / "app.log.txt", "x");
+    for (std::string path : {std::string(), (dir / "upper.LOG").string(), (dir / "notes.txt").string(),
+                             (dir / "app.log.txt").string(), (dir / "deleted.log").string()})
+        EXPECT_FALSE(feedback::read_attachment(path).has_value()) << path;
+}
+
+TEST(Attachment, UnreadableOrOversizedFileIsARefusalWithItsReason) {
+    testkit::TempDir dir;
+    std::filesystem::create_directory(dir / "folder.log");
+    EXPECT_THROW(feedback::read_attachment((dir / "folder.log").string()), feedback::ReadError);
+
+    testkit::write_all(dir / "big.log", std::string(feedback::MAX_ATTACHMENT_BYTES + 1, 'a'));
+    try {
+        feedback::read_attachment((dir / "big.log").string());
+        ADD_FAILURE() << "an oversized file was read";
+    } catch (const feedback::ReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 5 MB"), std::string::npos) << e.what();
+    }
+    testkit::write_all(dir / "edge.log", std::string(feedback::MAX_ATTACHMENT_BYTES, 'a'));
+    EXPECT_EQ(feedback::read_attachment((dir / "edge.log").string())->text.size(),
+              feedback::MAX_ATTACHMENT_BYTES);
+}
+
+struct ContentCase {
+    const char* name;
+    std::string bytes;
+    bool attached;
+    json content;  // null or the lines
+};
+
+TEST(Payload, AttachmentFieldsFollowTheFileContent) {
+    const std::string fffd = "\xEF\xBF\xBD";
+    const ContentCase cases[] = {
+        {"empty file", "", false, nullptr},
+        {"one line end", "\n", true, Lines{""}},
+        {"abc", "abc", true, Lines{"abc"}},
+        {"abc with a final line end", "abc\n", true, Lines{"abc"}},
+        {"CR LF", "one\r\ntwo\r\n", true, Lines{"one", "two"}},
+        {"empty line inside", "a\n\nb", true, Lines{"a", "", "b"}},
+        {"invalid UTF-8", "a\xff" "b\xe2\x82", true, Lines{"a" + fffd + "b" + fffd}},
+        {"byte-order mark", "\xEF\xBB\xBFhead\ntail", true, Lines{"\xEF\xBB\xBFhead", "tail"}},
+    };
+    testkit::TempDir dir;
+    for (const auto& c : cases) {
+        auto path = dir / "app.log";
+        testkit::write_all(path, c.bytes);
+        auto attachment = feedback::read_attachment(path.string());
+        ASSERT_TRUE(attachment.has_value()) << c.name;
+        json p = feedback::build_payload("t", "m", attachment, json::object());
+        EXPECT_EQ(p["file_attached"], c.attached) << c.name;
+        EXPECT_EQ(p["file_name"], "app.log") << c.name;
+        EXPECT_EQ(p["file_content"], c.content) << c.name;
+    }
+}
+
+TEST(Payload, KeysComeInTheOrderTheServerReads) {
+    json info = feedback::build_system_info(std::chrono::system_clock::now(), "10.1.2.3");
+    EXPECT_EQ(keys_of(info), (std::vector<std::string>{
+                                 "report_time_client_utc", "app_name", "app_version", "os_system",
+                                 "os_release", "os_version", "os_platform_full", "architecture",
+                                 "processor", "python_version", "self._ip_address"}));
+    EXPECT_EQ(info["app_name"], "messages");
+    EXPECT_EQ(info["app_version"], "1.0.0-Beta.3");
+    EXPECT_EQ(info["python_version"], "3.10.11");
+    EXPECT_EQ(info["self._ip_address"], "10.1.2.3");
+    for (const auto& item : info.items()) EXPECT_TRUE(item.value().is_string()) << item.key();
+
+    json p = feedback::build_payload("Title", "Line 1\nLine 2", std::nullopt, info);
+    EXPECT_EQ(keys_of(p), (std::vector<std::string>{"computer_name_reported", "title", "message",
+                                                    "file_attached", "file_name", "file_content",
+                                                    "system_info_client"}));
+    EXPECT_EQ(p["computer_name_reported"], platform::sysinfo::describe().node);
+    EXPECT_EQ(p["message"], "Line 1\nLine 2");
+    EXPECT_EQ(p["file_attached"], false);
+    EXPECT_EQ(p["file_name"], "");
+    EXPECT_TRUE(p["file_content"].is_null());
+    EXPECT_EQ(p["system_info_client"], info);
+}
+
+TEST(Payload, ReportTimeHasMicrosecondsUnlessTheyAreZero) {
+    using namespace std::chrono;
+    auto base = date::sys_days{date::year{2025} / 8 / 17} + hours{10} + minutes{20} + seconds{30};
+    EXPECT_EQ(feedback::format_report_time(base), "2025-08-17T10:20:30Z");
+    EXPECT_EQ(feedback::format_report_time(base + microseconds{123}), "2025-08-17T10:20:30.000123Z");
+    EXPECT_EQ(feedback::format_report_time(base + nanoseconds{999'999'999}), "2025-08-17T10:20:30.999999Z");
+    EXPECT_EQ(feedback::format_report_time(base + nanoseconds{500}), "2025-08-17T10:20:30Z");
+}
+
+// The feedback endpoint: records each request and answers with a set status, or stalls.
+class Endpoint : public ::testing::Test {
+protected:
+    httplib::Server server;
+    std::mutex m;
+    std::condition_variable released_cv;
+    bool released = false;
+    bool stall = false;
+    int status = 200;
+    std::string answer = "ok";
+    std::vector<httplib::Request> received;
+    std::unique_ptr<testkit::ServerThread> running;
+    feedback::Settings saved = feedback::settings();
+
+    void SetUp() override {
+        server.Post("/feedback.php", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m);
+            received.push_back(req);
+            if (stall) released_cv.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
+            res.status = status;
+            res.set_content(answer, "text/plain");
+        });
+        running = std::make_unique<testkit::ServerThread>(server);
+        feedback::settings() = {running->url("/feedback.php"), 1};
+    }
+    void TearDown() override {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            released = true;
+        }
+        released_cv.notify_all();
+        running.reset();
+        feedback::settings() = saved;
+    }
+};
+
+TEST_F(Endpoint, PostsTheJsonBodyInItsWrittenForm) {
+    json p = feedback::build_payload("caf\xC3\xA9", "m", std::nullopt, json::object({{"k", "v"}}));
+    auto res = feedback::post_feedback(p);
+    EXPECT_EQ(res.status, 200);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].get_header_value("Content-Type"), "application/json");
+    const std::string& body = received[0].body;
+    EXPECT_EQ(body.rfind("{\"computer_name_reported\": ", 0), 0u) << body;
+    EXPECT_NE(body.find("\"title\": \"caf\\u00e9\", \"message\": \"m\", \"file_attached\": false, "
+                        "\"file_name\": \"\", \"file_content\": null, \"system_info_client\": {\"k\": \"v\"}}"),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(json::parse(body), p);
+}
+
+TEST_F(Endpoint, AnswerOfAnyStatusIsReturnedWithItsBody) {
+    status = 201;
+    answer = "created";
+    auto res = feedback::post_feedback(json::object());
+    EXPECT_EQ(res.status, 201);
+    EXPECT_EQ(res.body, "created");
+}
+
+TEST_F(Endpoint, SilentServerIsAFailureAfterTheTimeout) {
+    stall = true;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(feedback::post_feedback(json::object()), platform::http::NetworkError);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST_F(Endpoint, UnreachableServerIsAFailure) {
+    feedback::settings().endpoint = "http://127.0.0.1:9/feedback.php";
+    EXPECT_THROW(feedback::post_feedback(json::object()), platform::http::NetworkError);
+}
+
+}  // namespace
