@@ -1,0 +1,101 @@
+#include "calendar_process.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string shell_quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+// A hard link keeps the executable's folder the test folder, as a copy would, without copying.
+void place_executable(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) std::filesystem::copy_file(from, to);
+}
+
+}  // namespace
+
+CalendarProcess::CalendarProcess() {
+    std::filesystem::path build(VK_BUILD_DIR);
+    place_executable(build / "Velkaro.exe", dir() / "Velkaro.exe");
+    for (const char* folder : {"sounds", "locales"}) {
+        if (std::filesystem::exists(build / folder)) {
+            std::filesystem::copy(build / folder, dir() / folder, std::filesystem::copy_options::recursive);
+        }
+    }
+}
+
+CalendarProcess::~CalendarProcess() {
+    if (!pid_.empty() && !ended_) wait_exit(0);
+}
+
+void CalendarProcess::start() {
+    auto d = shell_quote(dir().string());
+    std::string cmd = "cd " + d + " && (./Velkaro.exe >out.txt 2>err.txt </dev/null & echo $! >pid.txt; wait $!; "
+                      "echo $? >status.tmp; mv status.tmp status.txt) >/dev/null 2>&1 &";
+    std::system(cmd.c_str());
+    for (int i = 0; i < 200 && pid_.empty(); ++i) {
+        pid_ = testkit::read_all(dir() / "pid.txt");
+        while (!pid_.empty() && pid_.back() == '\n') pid_.pop_back();
+        if (pid_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {
+    auto id = output_of("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --pid " + pid_ +
+                        " --name " + shell_quote(pattern) + " 2>/dev/null | head -n 1");
+    if (id.empty()) return std::nullopt;
+    return id;
+}
+
+std::string CalendarProcess::window_title(const std::string& window) const {
+    return output_of("xdotool getwindowname " + window);
+}
+
+void CalendarProcess::key(const std::string& window, const std::string& keys) const {
+    std::system(("xdotool windowfocus --sync " + window + " key --delay 50 " + keys + " >/dev/null 2>&1").c_str());
+}
+
+std::optional<int> CalendarProcess::wait_exit(int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    do {
+        if (std::filesystem::exists(dir() / "status.txt")) {
+            ended_ = true;
+            return std::stoi(testkit::read_all(dir() / "status.txt"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    // Watchdog: a program that does not end is killed, and the test fails on the missing status.
+    std::system(("kill -9 " + pid_ + " >/dev/null 2>&1").c_str());
+    for (int i = 0; i < 100 && !std::filesystem::exists(dir() / "status.txt"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ended_ = true;
+    return std::nullopt;
+}
+
+std::vector<std::string> CalendarProcess::err_lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(testkit::read_all(dir() / "err.txt"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}

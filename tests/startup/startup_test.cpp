@@ -1,0 +1,105 @@
+// The calendar started as its users start it: from its program folder, with no network.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "calendar_process.h"
+#include "catalogue_file.h"
+
+namespace {
+
+const std::string TITLE = "Velkaro - v1.0.0-Beta.3";
+const std::regex LOG_LINE(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} - (INFO|WARNING|ERROR) - ([^ ]+) - (.*)$)");
+
+// The messages of the start-up module's lines, in order; every line of it must have the format.
+std::vector<std::string> main_messages(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const auto& line : lines) {
+        if (line.find(" - __main__ - ") == std::string::npos) continue;
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(line, m, LOG_LINE)) << line;
+        if (m.size() == 4) out.push_back(m[1].str() + " " + m[3].str());
+    }
+    return out;
+}
+
+// Q asks to quit; Return answers the confirmation with its default, Yes.
+void close_by_keys(CalendarProcess& calendar, const std::string& window) {
+    calendar.key(window, "q");
+    auto confirm = calendar.wait_window("^Confirm Exit$", 5);
+    ASSERT_TRUE(confirm) << "no exit confirmation";
+    calendar.key(*confirm, "Return");
+}
+
+TEST(Startup, FreshFolderRunsAndClosesCleanly) {
+    CalendarProcess calendar;
+    calendar.start();
+    auto window = calendar.wait_window("^" + TITLE + "$", 10);
+    ASSERT_TRUE(window) << "no main window";
+    EXPECT_EQ(calendar.window_title(*window), TITLE);
+    close_by_keys(calendar, *window);
+    EXPECT_EQ(calendar.wait_exit(10), 0);
+
+    EXPECT_EQ(testkit::read_all(calendar.dir() / "config.ini"), "[Settings]\r\nlanguage = en\r\ncountry = ID\r\n\r\n");
+    EXPECT_EQ(main_messages(calendar.err_lines()),
+              (std::vector<std::string>{
+                  "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
+                  "INFO Starting Orvenda. Language: en, Locale Dir: " + (calendar.dir() / "locales").string(),
+                  "INFO Application OnInit started.",
+                  "INFO Application exiting.",
+              }));
+    for (const auto& line : calendar.err_lines()) EXPECT_EQ(line.find(" - DEBUG - "), std::string::npos) << line;
+    EXPECT_NE(calendar.out().find("Welcome to Velkaro. The currently selected country is Indonesia. \n"),
+              std::string::npos)
+        << calendar.out();
+}
+
+struct WelcomeCase {
+    const char* name;
+    std::string settings;
+    std::string welcome;
+};
+class StartupWelcome : public ::testing::TestWithParam<WelcomeCase> {};
+
+TEST_P(StartupWelcome, NamesTheStoredCountry) {
+    CalendarProcess calendar;
+    testkit::write_all(calendar.dir() / "config.ini", GetParam().settings);
+    calendar.start();
+    auto window = calendar.wait_window("^" + TITLE + "$", 10);
+    ASSERT_TRUE(window) << "no main window";
+    close_by_keys(calendar, *window);
+    EXPECT_EQ(calendar.wait_exit(10), 0);
+    EXPECT_NE(calendar.out().find(GetParam().welcome + "\n"), std::string::npos) << calendar.out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupWelcome,
+    ::testing::Values(
+        WelcomeCase{"UnsupportedCountry", "[Settings]\nlanguage = en\ncountry = XX\n",
+                    "Welcome to Velkaro. The currently selected country is Unknown. "},
+        WelcomeCase{"Indonesian", "[Settings]\nlanguage = id\ncountry = JP\n",
+                    "Selamat datang di Velkaro. Negara yang dipilih saat ini adalah Jepang. "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A catalogue whose welcome sentence cannot be filled in makes the window's start fail after
+// the window exists: the failure is logged and shown, nothing is welcomed, and no main loop
+// follows the message.
+TEST(Startup, FailureWhileTheWindowStartsIsReported) {
+    CalendarProcess calendar;
+    testkit::write_all(calendar.dir() / "locales" / "id" / "LC_MESSAGES" / "messages.mo",
+                       testkit::mo_bytes({{"The currently selected country is {}.", "Negara {negara"}}));
+    testkit::write_all(calendar.dir() / "config.ini", "[Settings]\nlanguage = id\ncountry = ID\n");
+    calendar.start();
+    auto message = calendar.wait_window("Error$", 10);
+    ASSERT_TRUE(message) << "no error message";
+    calendar.key(*message, "Return");
+    auto status = calendar.wait_exit(10);
+    ASSERT_TRUE(status) << "did not end";
+    EXPECT_NE(*status, 0);
+    auto messages = main_messages(calendar.err_lines());
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "ERROR Fatal error during application initialization:");
+    EXPECT_EQ(calendar.out().find("Selamat datang"), std::string::npos) << calendar.out();
+}
+
+}  // namespace
