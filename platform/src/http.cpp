@@ -206,6 +206,7 @@ Response perform(const Request& req, Transfer& t) {
     if (t.aborted_by_chunk) throw Error("transfer stopped by the receiver");
     if (rc != CURLE_OK) {
         std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        if (rc == CURLE_OPERATION_TIMEDOUT) why = "timed out: " + why;
         if (is_network_code(rc))
             throw NetworkError(why, static_cast<int>(rc));
         throw Error(why);

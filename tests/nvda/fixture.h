@@ -4,15 +4,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_speech.h"
 #include "log.h"
 #include "nvda.h"
 #include "platform/digest.h"
+#include "platform/fs.h"
 #include "testkit.h"
 
 namespace nvda_test {
@@ -47,6 +51,15 @@ protected:
     std::vector<std::string> lines() {
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
+    }
+    // Waits for a line logged from another thread.
+    bool wait_for_line(const std::string& line) {
+        for (int i = 0; i < 500; ++i) {
+            auto all = lines();
+            if (std::find(all.begin(), all.end(), line) != all.end()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
     }
     fs::path dll() const { return work_.path() / DLL; }
     std::string recorder_bytes() const { return testkit::read_all(testkit::speech_recorder_library()); }

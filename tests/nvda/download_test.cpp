@@ -1,0 +1,126 @@
+// Fetching the library when it is missing: from a fake download server, over HTTPS, and the
+// failures that leave speech off without leaving a file behind.
+#include "fake_servers.h"
+#include "fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace nvda_test {
+namespace {
+
+using testing::ElementsAreArray;
+using testing::Matcher;
+using testing::StartsWith;
+
+class NvdaDownload : public NvdaSetup {
+protected:
+    void serve(httplib::Server::Handler handler) {
+        server_.Get(LIB_PATH, std::move(handler));
+        running_ = std::make_unique<testkit::ServerThread>(server_);
+        url_ = running_->url(LIB_PATH);
+        nvda::set_download_url(url_);
+    }
+    std::vector<Matcher<std::string>> failed_download_lines(const std::string& reason) const {
+        return {"WARNING " + DLL + " not found. Attempting to download...",
+                "INFO Attempting to download " + DLL + " from " + url_ + "...",
+                testing::AllOf(StartsWith("ERROR Failed to download " + DLL + ": "), testing::HasSubstr(reason)),
+                "ERROR Please manually download '" + DLL + "' and place it in the application directory.",
+                "ERROR Cannot proceed without " + DLL + ".",
+                "ERROR " + DLL + " not found at " + dll().string() + " after download attempt."};
+    }
+    // Nothing of a failed download may stay in the working directory.
+    void expect_folder_empty() const { EXPECT_TRUE(fs::is_empty(work_.path())); }
+
+    testkit::TestCertificates certs_;
+    httplib::SSLServer server_{certs_.cert_file().c_str(), certs_.key_file().c_str()};
+    std::unique_ptr<testkit::ServerThread> running_;
+    std::string url_;
+};
+
+TEST_F(NvdaDownload, MissingLibraryIsFetchedIntoTheWorkingDirectoryAndLoaded) {
+    // The program folder is elsewhere: the library belongs to the working directory.
+    testkit::TempDir program;
+    platform::fs::set_program_dir(program.path());
+    std::string bytes = recorder_bytes();
+    nvda::add_trusted_digest(platform::digest::sha256_hex(bytes));
+    serve([&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(bytes, "application/octet-stream");
+    });
+    nvda::setup();
+    platform::fs::set_program_dir({});
+    EXPECT_TRUE(nvda::NVDA_LOADED());
+    EXPECT_EQ(testkit::read_all(dll()), bytes);
+    EXPECT_TRUE(fs::is_empty(program.path()));
+    EXPECT_THAT(lines(), ElementsAreArray(std::vector<std::string>{"WARNING " + DLL + " not found. Attempting to download...",
+                                           "INFO Attempting to download " + DLL + " from " + url_ + "...",
+                                           "INFO " + DLL + " downloaded successfully to " + dll().string() + ".",
+                                           "INFO NVDA Controller DLL loaded successfully."}));
+}
+
+TEST_F(NvdaDownload, ErrorStatusLeavesSpeechOffAndNoFile) {
+    serve([](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("no such file", "text/plain");
+    });
+    nvda::setup();
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    EXPECT_THAT(lines(), ElementsAreArray(failed_download_lines("404 Not Found for url: " + url_)));
+    expect_folder_empty();
+}
+
+TEST_F(NvdaDownload, BodyCutShortLeavesNoFileSoTheNextStartFetchesAgain) {
+    std::string bytes = recorder_bytes();
+    serve([&](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(bytes.size(), "application/octet-stream",
+                                 [&](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false;  // break the connection off
+                                     sink.write(bytes.data(), bytes.size() / 2);
+                                     return true;
+                                 });
+    });
+    nvda::setup();
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    EXPECT_THAT(lines(), ElementsAreArray(failed_download_lines("bytes remaining")));
+    expect_folder_empty();
+}
+
+TEST_F(NvdaDownload, UnreachableServerLeavesSpeechOff) {
+    url_ = "http://127.0.0.1:9" + LIB_PATH;
+    nvda::setup();
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    EXPECT_THAT(lines(), ElementsAreArray(failed_download_lines("127.0.0.1")));
+    expect_folder_empty();
+}
+
+TEST_F(NvdaDownload, ServerThatNeverAnswersEndsWithinTheTimeLimit) {
+    nvda::set_download_timeout_seconds(1);
+    std::atomic<bool> released{false};
+    serve([&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        res.set_content("late", "text/plain");
+    });
+    auto started = std::chrono::steady_clock::now();
+    nvda::setup();
+    auto took = std::chrono::steady_clock::now() - started;
+    released = true;
+    EXPECT_LT(took, std::chrono::milliseconds(3000));
+    EXPECT_THAT(lines(), ElementsAreArray(failed_download_lines("timed out")));
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    expect_folder_empty();
+}
+
+TEST_F(NvdaDownload, DownloadedFileThatIsNotTrustedIsRefused) {
+    serve([&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(recorder_bytes() + "tampered", "application/octet-stream");
+    });
+    nvda::setup();
+    EXPECT_FALSE(nvda::NVDA_LOADED());
+    auto l = lines();
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_THAT(l[3], StartsWith("ERROR Failed to load " + DLL + ": its SHA-256 digest "));
+}
+
+}  // namespace
+}  // namespace nvda_test

@@ -1,0 +1,81 @@
+// Speaking with the library loaded (texts reach it intact, from many threads at once) and without
+// it (the warning line and the simulated line on standard output, on the caller's thread).
+#include <thread>
+
+#include "fixture.h"
+
+namespace nvda_test {
+namespace {
+
+using testing::ElementsAre;
+using testing::UnorderedElementsAreArray;
+
+const std::vector<std::string> SAMPLE_TEXTS = {
+    "We are currently in 2026.", "", "Selamat datang di Velkaro. Negara: Indonesia ",
+    "Tahun Baru Imlek — 2577 ✓", "한국 설날 😀 (tail)", "line one\nline two"};
+
+TEST_F(NvdaSetup, WithoutTheLibraryEveryTextIsLoggedAndPrinted) {
+    for (const auto& text : SAMPLE_TEXTS) {
+        SCOPED_TRACE(text);
+        testing::internal::CaptureStdout();
+        nvda::speak(text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Simulated Speak (NVDA not loaded): " + text + "\n");
+    }
+    std::vector<std::string> expected;
+    for (const auto& text : SAMPLE_TEXTS) expected.push_back("WARNING NVDA not available. Speak request ignored for: " + text);
+    EXPECT_EQ(lines(), expected);
+}
+
+TEST_F(NvdaSetup, LibraryWithoutTheExportLeavesSpeakOnTheSimulatedPath) {
+    fs::copy_file(testkit::no_export_library(), dll());
+    nvda::add_trusted_digest(digest_of(dll()));
+    nvda::setup();
+    testing::internal::CaptureStdout();
+    nvda::speak("Hello");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Simulated Speak (NVDA not loaded): Hello\n");
+}
+
+class NvdaSpeaking : public NvdaSetup {
+protected:
+    void SetUp() override {
+        NvdaSetup::SetUp();
+        testkit::load_speech_recorder(work_.path());
+    }
+};
+
+TEST_F(NvdaSpeaking, TextsReachTheLibraryIntactAndNothingIsLoggedOrPrinted) {
+    auto before = lines().size();
+    testing::internal::CaptureStdout();
+    for (const auto& text : SAMPLE_TEXTS) nvda::speak(text);
+    ASSERT_TRUE(testkit::wait_for_spoken(SAMPLE_TEXTS.size()));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(SAMPLE_TEXTS));
+    EXPECT_EQ(lines().size(), before);
+}
+
+TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
+    std::vector<std::string> expected;
+    std::vector<std::thread> speakers;
+    for (int t = 0; t < 8; ++t) {
+        for (int i = 0; i < 25; ++i) expected.push_back("thread " + std::to_string(t) + " text " + std::to_string(i));
+        speakers.emplace_back([t] {
+            for (int i = 0; i < 25; ++i) nvda::speak("thread " + std::to_string(t) + " text " + std::to_string(i));
+        });
+    }
+    for (auto& s : speakers) s.join();
+    ASSERT_TRUE(testkit::wait_for_spoken(expected.size()));
+    EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(expected));
+}
+
+TEST_F(NvdaSpeaking, FailedLibraryCallIsLoggedAndLaterTextsStillSpeak) {
+    testkit::fail_next_speak("recorder refused");
+    nvda::speak("lost");
+    const std::string error = "ERROR Error during NVDA speak: recorder refused";
+    ASSERT_TRUE(wait_for_line(error));
+    nvda::speak("kept");
+    ASSERT_TRUE(testkit::wait_for_spoken(1));
+    EXPECT_THAT(testkit::spoken_texts(), ElementsAre("kept"));
+}
+
+}  // namespace
+}  // namespace nvda_test
