@@ -67,6 +67,8 @@ CalendarFrame& CalendarFixture::open_frame() {
                !frame->holiday_info_text->GetLabel().empty();
     });
     EXPECT_TRUE(shown) << "the first year was never installed";
+    settle(50ms);
+    clear_recordings();
     return *frame;
 }
 

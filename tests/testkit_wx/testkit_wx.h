@@ -109,7 +109,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Builds the frame (which starts loading today's year) and waits until it is installed.
+    // Builds the frame (which starts loading today's year) and waits until it is installed and
+    // the first event text written; recordings are cleared afterwards.
     CalendarFrame& open_frame();
     // open_frame, then shows `year`-`month`-`day` with its year loaded and its event text
     // written, silently; recordings are cleared afterwards.

@@ -1,0 +1,151 @@
+// The letter commands of the window itself: time, refresh and closing.
+#include <ctime>
+#include <fstream>
+
+#include <date/tz.h>
+#include <gtest/gtest.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+#include <wx/weakref.h>
+
+#include "config.h"
+#include "platform/fs.h"
+#include "testkit_wx.h"
+#include "ui/dates.h"
+
+using namespace testkit_wx;
+
+namespace {
+
+std::string clock_in(const std::string& zone, std::chrono::system_clock::time_point when) {
+    auto local = date::make_zoned(zone, date::floor<std::chrono::seconds>(when)).get_local_time();
+    date::hh_mm_ss<std::chrono::seconds> t{local - date::floor<date::days>(local)};
+    std::tm tm{};
+    tm.tm_hour = static_cast<int>(t.hours().count());
+    tm.tm_min = static_cast<int>(t.minutes().count());
+    tm.tm_sec = static_cast<int>(t.seconds().count());
+    char buf[32];
+    return std::string(buf, std::strftime(buf, sizeof buf, "%I:%M:%S %p", &tm));
+}
+
+void select_stored_country(const std::string& code) {
+    std::ofstream(platform::fs::program_dir() / "config.ini")
+        << "[Settings]\nlanguage = en\ncountry = " << code << "\n";
+    config::load_config();
+}
+
+}  // namespace
+
+class CommandsTest : public CalendarFixture {};
+
+TEST_F(CommandsTest, TSpeaksTheTimeOfTheCountrysZone) {
+    struct Case {
+        std::string country;
+        std::string zone;
+    };
+    const Case cases[] = {{"KR", "Asia/Seoul"}, {"US", "America/New_York"}, {"XX", "UTC"}};
+    CalendarFrame& f = open_frame();
+    for (const Case& c : cases) {
+        select_stored_country(c.country);
+        ASSERT_EQ(config::current_country_code(), c.country);
+        clear_recordings();
+        const auto before = std::chrono::system_clock::now();
+        EXPECT_TRUE(send_key(f, 'T').taken_by_char_hook);
+        const auto after = std::chrono::system_clock::now();
+        ASSERT_TRUE(pump_until([] { return !testkit::spoken_texts().empty(); }));
+        const std::string spoken = testkit::spoken_texts().front();
+        EXPECT_TRUE(spoken == "The current time is " + clock_in(c.zone, before) ||
+                    spoken == "The current time is " + clock_in(c.zone, after))
+            << c.country << ": " << spoken;
+        ASSERT_TRUE(wait_for_sound("tik.wav"));
+    }
+}
+
+TEST_F(CommandsTest, RRefetchesTheYearAndAnnouncesInOrder) {
+    server.set_public_holidays(2025, R"([{"date": "2025-03-06", "localName": "Spring Day", "types": ["Public"]}])");
+    CalendarFrame& f = open_frame_at(2025, 3, 6);
+    server.set_public_holidays(2025, R"([{"date": "2025-03-06", "localName": "Spring Day Renewed", "types": ["Public"]}])");
+    server.hold_year(2025);
+    EXPECT_TRUE(send_key(f, 'R').taken_by_char_hook);
+    ASSERT_TRUE(wait_for_text("Refreshing data for 2025..."));
+    settle();
+    EXPECT_EQ(testkit::spoken_texts().size(), 1u);
+
+    server.release_year(2025);
+    ASSERT_TRUE(wait_for_text("Red Day: Spring Day Renewed (Public)"));
+    ASSERT_TRUE(pump_until([] { return testkit::played_sounds().size() >= 3; }));
+    settle();
+    const std::vector<std::string> spoken = testkit::spoken_texts();
+    ASSERT_EQ(spoken.size(), 5u);
+    EXPECT_EQ(spoken[0], "Refreshing data for 2025...");
+    const std::multiset<std::string> rest(spoken.begin() + 1, spoken.end());
+    EXPECT_EQ(rest, (std::multiset<std::string>{"We are currently in 2025.",
+                                                 "Thursday, March 06, 2025",
+                                                 "Data refresh attempt complete.",
+                                                 "Red Day: Spring Day Renewed (Public)"}));
+    EXPECT_EQ(count_played("move.wav"), 1);
+    EXPECT_EQ(count_played("info.wav"), 2);
+    EXPECT_EQ(f.holiday_info_text->GetLabel(), "Red Day: Spring Day Renewed (Public)");
+}
+
+TEST_F(CommandsTest, ARefreshOvertakenByAYearChangeNeverCompletes) {
+    CalendarFrame& f = open_frame_at(2025, 12, 31);
+    server.hold_year(2025);
+    send_key(f, 'R');
+    ASSERT_TRUE(wait_for_text("Refreshing data for 2025..."));
+    send_key(f, WXK_RIGHT);
+    ASSERT_TRUE(wait_for_text("Thursday, January 01, 2026"));
+    server.release_year(2025);
+    ASSERT_TRUE(wait_for_log("Data for year 2025 loaded, but view is now for a different year (2026). Discarding."));
+    settle();
+    EXPECT_EQ(count_spoken("Data refresh attempt complete."), 0);
+    EXPECT_EQ(f.current_year_of_data, 2026);
+}
+
+TEST_F(CommandsTest, QuitAnsweredNoKeepsTheWindowAsItWas) {
+    CalendarFrame& f = open_frame_at(2025, 3, 5);
+    const wxString date_label = f.date_display_text->GetLabel();
+    for (int key : {int('Q'), int(WXK_ESCAPE)}) {
+        wxTEST_DIALOG(send_key(f, key),
+                      wxExpectModal<wxMessageDialog>(wxID_NO).Describe("exit confirmation"));
+        pump();
+    }
+    settle();
+    EXPECT_TRUE(f.IsShown());
+    EXPECT_FALSE(f.IsBeingDeleted());
+    EXPECT_EQ(f.current_date, ui::Date(date::year{2025} / 3 / 5));
+    EXPECT_EQ(f.date_display_text->GetLabel(), date_label);
+    EXPECT_TRUE(testkit::spoken_texts().empty());
+    EXPECT_TRUE(testkit::played_sounds().empty());
+}
+
+TEST_F(CommandsTest, EscapeAnsweredYesDestroysTheWindow) {
+    open_frame();
+    wxWeakRef<CalendarFrame> alive(frame);
+    wxTEST_DIALOG(send_key(*frame, WXK_ESCAPE),
+                  wxExpectModal<wxMessageDialog>(wxID_YES).Describe("exit confirmation"));
+    pump();
+    EXPECT_FALSE(alive);
+    frame = nullptr;
+    settle();
+    EXPECT_TRUE(testkit::spoken_texts().empty());
+}
+
+TEST_F(CommandsTest, AForcedCloseAnsweredNoIsNeitherVetoedNorCarriedOut) {
+    CalendarFrame& f = open_frame();
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, f.GetId());
+    close.SetEventObject(&f);
+    close.SetCanVeto(false);
+    wxTEST_DIALOG(f.HandleWindowEvent(close),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Describe("exit confirmation"));
+    pump();
+    EXPECT_FALSE(close.GetVeto());
+    EXPECT_FALSE(f.IsBeingDeleted());
+
+    wxCloseEvent vetoable(wxEVT_CLOSE_WINDOW, f.GetId());
+    vetoable.SetEventObject(&f);
+    vetoable.SetCanVeto(true);
+    wxTEST_DIALOG(f.HandleWindowEvent(vetoable),
+                  wxExpectModal<wxMessageDialog>(wxID_NO).Describe("exit confirmation"));
+    EXPECT_TRUE(vetoable.GetVeto());
+}
