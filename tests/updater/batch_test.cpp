@@ -1,0 +1,210 @@
+// Stopping and restarting the calendar, a whole update through the dialog, and the built
+// Updater.exe. Whatever here ends processes by name runs only in a process namespace of its own
+// (own-pids.sh), where the only processes are this program's.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "UpdateDialog.h"
+#include "Updater.h"
+#include "kit.h"
+#include "main_app.h"
+#include "platform/process.h"
+#include "update_check.h"
+
+extern char** environ;
+using namespace updater;
+
+namespace {
+
+bool own_pids() { return std::getenv("VK_OWN_PIDS") != nullptr; }
+
+// A copy of sleep under `name`, running for 30 s; its image name is `name`.
+pid_t start_stand_in(const std::filesystem::path& folder, const std::string& name) {
+    auto exe = folder / name;
+    std::filesystem::copy_file("/bin/sleep", exe, std::filesystem::copy_options::overwrite_existing);
+    std::string path = exe.string();
+    char arg[] = "30";
+    char* argv[] = {path.data(), arg, nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ), 0);
+    return pid;
+}
+
+// True when the child ended by a kill within `limit`; reaps it.
+bool ended_by_kill(pid_t pid, std::chrono::milliseconds limit = std::chrono::milliseconds(2000)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void stop(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+RunResult run_updater(const std::string& args) {
+    std::string cmd = "timeout -s KILL 20 " VK_BUILD_DIR "/Updater.exe " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+#define REQUIRE_OWN_PIDS() \
+    if (!own_pids()) GTEST_SKIP() << "no process namespace of our own: would end others' Velkaro.exe"
+
+}  // namespace
+
+TEST(ProcessList, AscendingIdsWithExecutableNames) {
+    REQUIRE_OWN_PIDS();
+    testkit::TempDir bin;
+    pid_t a = start_stand_in(bin.path(), "Velkaro.exe");
+    pid_t b = start_stand_in(bin.path(), "a-rather-long-program-name.exe");
+    auto entries = platform::process::list_processes();
+    std::map<long, std::string> names;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) {
+            EXPECT_LT(entries[i - 1].pid, entries[i].pid);
+        }
+        names[entries[i].pid] = entries[i].image_name.value_or("");
+    }
+    EXPECT_EQ(names[a], "Velkaro.exe");
+    EXPECT_EQ(names[b], "a-rather-long-program-name.exe");  // not cut to the kernel's 15 characters
+    stop(a);
+    stop(b);
+}
+
+TEST(StopCalendar, EndsEveryCalendarWhateverItsCaseAndNothingElse) {
+    REQUIRE_OWN_PIDS();
+    kit::BoxRecorder boxes;
+    testkit::TempDir one, two, three, four;
+    pid_t first = start_stand_in(one.path(), "Velkaro.exe");
+    pid_t second = start_stand_in(two.path(), "VELKARO.EXE");
+    pid_t longer = start_stand_in(three.path(), "Velkaro.exe.old");
+    pid_t prefixed = start_stand_in(four.path(), "MyVelkaro.exe");
+    auto started = std::chrono::steady_clock::now();
+    terminate_main_app();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+    EXPECT_TRUE(ended_by_kill(first, std::chrono::milliseconds(0)));  // waited for before returning
+    EXPECT_TRUE(ended_by_kill(second, std::chrono::milliseconds(0)));
+    EXPECT_FALSE(ended_by_kill(longer, std::chrono::milliseconds(50)));
+    EXPECT_FALSE(ended_by_kill(prefixed, std::chrono::milliseconds(50)));
+    EXPECT_TRUE(boxes.boxes.empty());
+    stop(longer);
+    stop(prefixed);
+    terminate_main_app();  // none running: one quiet walk
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST(StopCalendar, WaitingForAGoneProcessIsNoFailure) {
+    EXPECT_THROW(platform::process::wait_for_exit(999999999, std::chrono::milliseconds(10)),
+                 platform::process::NoSuchProcess);
+    EXPECT_THROW(platform::process::terminate(999999999), platform::process::NoSuchProcess);
+}
+
+// The whole road: check, dialog, stop, download, restart, in the real dialog.
+struct WholeUpdate : testing::Test {
+    kit::WorkDir dir;
+    kit::FakeUpdateFolder server;
+    kit::BoxRecorder boxes;
+    const std::string new_app = "#!/bin/sh\npwd > started.txt\n";
+
+    void SetUp() override {
+        topics::reset();
+        set_base_urls(server.base());
+        testkit::write_all(dir / "Velkaro.exe", "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(dir / "Velkaro.exe", std::filesystem::perms(0755));
+        server.set_file("Velkaro.exe", new_app);
+        server.set_file("data/info.txt", "info");
+        server.set_file("changelog.txt", "Versi baru");
+    }
+    void manifest(const std::string& app_digest) {
+        nlohmann::ordered_json doc = {{"Velkaro.exe", app_digest}, {"data/info.txt", kit::sha1_hex("info")}};
+        server.set_file("manifest.json", doc.dump());
+    }
+    // Presses the update button once the dialog is up and waits until the batch has ended.
+    std::string press_update_and_wait() {
+        std::string final_status;
+        boxes.on_dialog = [&](wxDialog* d) {
+            auto* dialog = dynamic_cast<UpdateDialog*>(d);
+            if (!dialog) return wxID_CANCEL;
+            dialog->Show();
+            kit::pump();
+            wxCommandEvent ev(wxEVT_BUTTON, dialog->update_button->GetId());
+            ev.SetEventObject(dialog->update_button);
+            dialog->update_button->ProcessWindowEvent(ev);
+            kit::pump_until([&] { return !dialog->is_updating_flag; });
+            final_status = dialog->status_text->GetLabel().utf8_string();
+            return wxID_CANCEL;
+        };
+        run_update_check();
+        return final_status;
+    }
+};
+
+TEST_F(WholeUpdate, StopsTheCalendarReplacesTheFilesAndStartsItAgain) {
+    REQUIRE_OWN_PIDS();
+    testkit::TempDir elsewhere;
+    pid_t running = start_stand_in(elsewhere.path(), "Velkaro.exe");
+    manifest(kit::sha1_hex(new_app));
+    EXPECT_EQ(press_update_and_wait(), "Status: Update is complete! Restarting the application...");
+    EXPECT_TRUE(ended_by_kill(running, std::chrono::milliseconds(0)));
+    EXPECT_EQ(testkit::read_all(dir / "data/info.txt"), "info");
+    EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
+    ASSERT_TRUE(kit::pump_until([&] { return std::filesystem::exists(dir / "started.txt"); }));
+    kit::pump_until([&] { return !testkit::read_all(dir / "started.txt").empty(); });
+    EXPECT_EQ(testkit::read_all(dir / "started.txt"), std::filesystem::current_path().string() + "\n");
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
+}
+
+TEST_F(WholeUpdate, WrongDigestKeepsTheInstalledCalendarAndDoesNotStartIt) {
+    REQUIRE_OWN_PIDS();
+    manifest(kit::sha1_hex("something else"));
+    EXPECT_EQ(press_update_and_wait(), "Status: Error! Unduhan gagal.");
+    EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(boxes.captions(), (std::vector<std::string>{"Update Error"}));
+    EXPECT_EQ(boxes.boxes[0].text.rfind("Error while Updating:\nError saat mengunduh Velkaro.exe: ", 0), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(dir / "started.txt"));
+}
+
+TEST(UpdaterProgram, WithoutArgumentPrintsUsageAndEndsWithZero) {
+    auto r = run_updater("");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, std::string("Penggunaan: ") + VK_BUILD_DIR "/Updater.exe <base_url_server>\n");
+}
+
+TEST(UpdaterProgram, NullManifestEndsQuietlyWithZero) {
+    kit::WorkDir dir;
+    kit::FakeUpdateFolder server;
+    server.set_file("manifest.json", "null");
+    auto r = run_updater(server.base() + " ignored-second-argument");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(server.paths_hit(), (std::vector<std::string>{"manifest.json"}));
+}
+
+TEST(UpdaterProgram, WithoutDisplayEndsWithOne) {
+    kit::FakeUpdateFolder server;
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY timeout -s KILL 20 " VK_BUILD_DIR "/Updater.exe " +
+                      server.base() + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(server.hits().empty());
+}
