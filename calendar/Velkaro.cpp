@@ -10,16 +10,6 @@
 
 namespace {
 
-std::string describe(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown failure";
-    }
-}
-
 // Detached workers may still run: the process ends here without running destructors under them.
 [[noreturn]] void end_process(int status) {
     std::fflush(stdout);
@@ -40,7 +30,7 @@ int main() {
         int code = velkaro::main();
         end_process(code == 0 ? 0 : code & 0xff);
     } catch (...) {
-        std::fprintf(stderr, "Velkaro.exe: %s\n", describe(std::current_exception()).c_str());
+        std::fprintf(stderr, "Velkaro.exe: %s\n", velkaro::describe(std::current_exception()).c_str());
         end_process(1);
     }
 }

@@ -37,6 +37,9 @@ std::string welcome_text(const config::TranslationFunc& _);
 // The main window's title: the product name and the version.
 std::string window_title(const config::TranslationFunc& _);
 
+// A failure's description, fit to show or log.
+std::string describe(std::exception_ptr failure);
+
 // A failure that ended the application before its main loop, outside the window's own guarded
 // start (the language applied again when the toolkit starts); rethrown once the toolkit is down.
 void store_init_failure(std::exception_ptr failure);

@@ -51,10 +51,10 @@ bool CalendarApp::OnInit() {
         frame->Show(true);
         nvda::speak(velkaro::welcome_text(_));
         return true;
-    } catch (const std::exception& e) {
-        velkaro::logger().error("Fatal error during application initialization:", e.what());
-        wxLogError("%s", wxString::FromUTF8(std::string("A critical error occurred: ") + e.what() +
-                                            "\nPlease check logs."));
+    } catch (...) {
+        auto what = velkaro::describe(std::current_exception());
+        velkaro::logger().error("Fatal error during application initialization:", what);
+        wxLogError("%s", wxString::FromUTF8("A critical error occurred: " + what + "\nPlease check logs."));
         return false;
     }
 }

@@ -24,6 +24,16 @@ ProgramPaths program_paths() {
     return {app_dir, app_dir / "Updater.exe", app_dir / "updater.version"};
 }
 
+std::string describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown failure";
+    }
+}
+
 void store_init_failure(std::exception_ptr failure) { init_failure() = std::move(failure); }
 
 std::exception_ptr take_init_failure() { return std::exchange(init_failure(), nullptr); }

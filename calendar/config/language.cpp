@@ -23,39 +23,35 @@ bool is_supported_language(const std::string& code) { return display_name(SUPPOR
 
 std::string locale_dir_text() { return LOCALE_DIR().string(); }
 
-void warn_unreadable(const std::string& lang, const catalogue::Opened& opened) {
-    logger().warning("Language file for '" + lang + "' in " + locale_dir_text() + " is not usable (" +
-                     opened.problem + "). Using NullTranslations.");
+// Opens the language's catalogue and puts it in force. `vanished` is the warning for a file that
+// was found but gone when it was opened; a file that is no catalogue has a warning of its own.
+void install_catalogue(const std::string& lang, const std::string& vanished, bool report_loaded) {
+    auto opened = catalogue::open(LOCALE_DIR(), lang);
+    if (opened.outcome == catalogue::Outcome::Vanished) {
+        logger().warning(vanished);
+    } else if (opened.outcome == catalogue::Outcome::Unreadable) {
+        logger().warning("Language file for '" + lang + "' in " + locale_dir_text() + " is not usable (" +
+                         opened.problem + "). Using NullTranslations.");
+    } else if (report_loaded) {
+        logger().info("Successfully loaded translation for language '" + lang + "'.");
+    }
+    state::set_catalogue(opened.catalogue);
 }
 
-// Steps 3 and 4 of the start-up: the stored language's catalogue, before it is validated.
+// The stored language's catalogue at start-up, opened before the language is validated.
 void open_initial_catalogue() {
     auto lang = current_language();
     if (!is_supported_language(lang)) {
         state::set_catalogue(catalogue::null_catalogue());
         return;
     }
-    auto opened = catalogue::open(LOCALE_DIR(), lang);
-    if (opened.outcome == catalogue::Outcome::Vanished) {
-        logger().warning("Initial language file for '" + lang + "' not found in " + locale_dir_text() +
-                         ". Using NullTranslations.");
-    } else if (opened.outcome == catalogue::Outcome::Unreadable) {
-        warn_unreadable(lang, opened);
-    }
-    state::set_catalogue(opened.catalogue);
+    install_catalogue(lang, "Initial language file for '" + lang + "' not found in " + locale_dir_text() +
+                                ". Using NullTranslations.", false);
 }
 
 void load_language_catalogue(const std::string& lang) {
-    auto opened = catalogue::open(LOCALE_DIR(), lang);
-    if (opened.outcome == catalogue::Outcome::Vanished) {
-        logger().warning("Language file for '" + lang + "' not found in " + locale_dir_text() +
-                         ". Falling back to NullTranslations.");
-    } else if (opened.outcome == catalogue::Outcome::Unreadable) {
-        warn_unreadable(lang, opened);
-    } else {
-        logger().info("Successfully loaded translation for language '" + lang + "'.");
-    }
-    state::set_catalogue(opened.catalogue);
+    install_catalogue(lang, "Language file for '" + lang + "' not found in " + locale_dir_text() +
+                                ". Falling back to NullTranslations.", true);
 }
 
 // A language change: the new catalogue, the time locale, the save and the country name. The name
