@@ -6,7 +6,7 @@ pkgs=(
   libwxgtk3.2-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev
   libhowardhinnant-date-dev tzdata libcanberra-dev libspeechd-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xvfb xauth xdotool locales sox clang libclang-rt-14-dev
+  xvfb xauth xdotool libx11-dev locales sox clang libclang-rt-14-dev
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -14,4 +14,4 @@ bash "$root/scripts/build.sh" \
 cd "$VELKARO_BUILD_DIR"
 export LANG=C.UTF-8
 # GUI test programs start their own Xvfb display (tests/with-xvfb.sh).
-ctest --output-on-failure -j"$(nproc)" --timeout 600
+ctest --output-on-failure -j"${VELKARO_JOBS:-$(nproc)}" --timeout 600
