@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -67,6 +68,13 @@ struct Transfer {
     bool too_large = false;
     std::size_t received = 0;
     std::size_t max_body = 0;
+    // Each wait for data is bounded: the transfer ends when nothing moved for this long.
+    std::chrono::milliseconds idle_limit{0};
+    std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
+    curl_off_t last_down = 0, last_up = 0;
+    bool idle_timeout = false;
+
+    void touch() { last_activity = std::chrono::steady_clock::now(); }
     bool follow_redirects = true;
     // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
     std::exception_ptr handler_error;
@@ -143,12 +151,29 @@ size_t guarded(Transfer* t, F step) {
 
 size_t header_cb(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
+    t->touch();
     return guarded(t, [&] { return header_line(t, std::string(data, size * n)); });
 }
 
 size_t body_cb(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<Transfer*>(user);
     return guarded(t, [&] { return body_piece(t, data, size * n); });
+}
+
+// curl calls this often while data moves and about once a second while it does not.
+int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto* t = static_cast<Transfer*>(user);
+    if (down != t->last_down || up != t->last_up) {
+        t->last_down = down;
+        t->last_up = up;
+        t->touch();
+        return 0;
+    }
+    if (t->idle_limit.count() > 0 && std::chrono::steady_clock::now() - t->last_activity > t->idle_limit) {
+        t->idle_timeout = true;
+        return 1;
+    }
+    return 0;
 }
 
 struct CurlDeleter {
@@ -184,8 +209,10 @@ Response perform(const Request& req, Transfer& t) {
     if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
     if (req.timeout_seconds > 0) {
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, req.timeout_seconds);
+        t.idle_limit = std::chrono::seconds(req.timeout_seconds);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress_cb);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     }
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
     if (req.method == "POST") {
@@ -198,8 +225,12 @@ Response perform(const Request& req, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, body_cb);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
+    t.touch();
     CURLcode rc = curl_easy_perform(c);
     if (t.handler_error) std::rethrow_exception(t.handler_error);
+    if (t.idle_timeout)
+        throw NetworkError("timed out: no data for " + std::to_string(req.timeout_seconds) + " s from " + req.url,
+                           CURLE_OPERATION_TIMEDOUT);
     if (t.stopped_by_headers) return t.response;
     if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
     if (t.too_large) throw Error("response body larger than " + std::to_string(req.max_body_bytes) + " bytes");

@@ -1,0 +1,136 @@
+// Failures as the three kinds callers tell apart: network (unreachable, TLS, time-out) and other
+// (a body cut short or too large, a receiver that stops), and time limits that bound each wait
+// for data but not a transfer that keeps moving.
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "fixture.h"
+
+namespace http_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Kind { Network, Other };
+
+// Runs the request and names the kind of failure it raised; fails the test when it succeeded.
+Kind failure_kind(const http::Request& req, std::string* why = nullptr) {
+    try {
+        http::send(req);
+    } catch (const http::StatusError&) {
+        ADD_FAILURE() << "status failure from " << req.url;
+    } catch (const http::NetworkError& e) {
+        if (why) *why = e.what();
+        return Kind::Network;
+    } catch (const http::Error& e) {
+        if (why) *why = e.what();
+        return Kind::Other;
+    }
+    ADD_FAILURE() << "no failure from " << req.url;
+    return Kind::Other;
+}
+
+void cut_short(const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(100, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;
+        sink.write("only half of the body, then nothing more.", 41);
+        return true;
+    });
+}
+
+class HttpFailures : public HttpServers {
+protected:
+    void SetUp() override {
+        get("/short", cut_short);
+        get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(3 * 1024 * 1024, 'b'), "application/octet-stream");
+        });
+        get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+            wait_for_release();
+            res.set_content("late", "text/plain");
+        });
+        get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "text/plain", [this](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) wait_for_release();
+                sink.write(std::string(500, 's').data(), 500);
+                return true;
+            });
+        });
+        get("/trickle", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 8) return sink.done(), true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sink.write("t", 1);
+                return true;
+            });
+        });
+        start();
+    }
+    void TearDown() override { released_ = true; }
+    void wait_for_release() {
+        for (int i = 0; i < 1000 && !released_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::atomic<bool> released_{false};
+};
+
+TEST_F(HttpFailures, UnreachableAndUntrustedServersAreNetworkFailures) {
+    struct Case {
+        std::string url, says;
+        int code;
+    };
+    httplib::SSLServer foreign(certs_.foreign_cert_file().c_str(), certs_.foreign_key_file().c_str());
+    testkit::ServerThread foreign_running(foreign);
+    for (const auto& c : std::vector<Case>{
+             {"http://127.0.0.1:9/x", "127.0.0.1", 7},                                     // nothing listens
+             {foreign_running.url("/x"), "certificate", 60},                               // CA not trusted
+             {"https://127.0.0.1:" + std::to_string(plain_port()) + "/x", "", 35}}) {  // not TLS
+        SCOPED_TRACE(c.url);
+        try {
+            http::send(get_request(c.url));
+            ADD_FAILURE() << "no failure";
+        } catch (const http::NetworkError& e) {
+            EXPECT_EQ(e.code, c.code) << e.what();
+            EXPECT_THAT(e.what(), testing::HasSubstr(c.says));
+            EXPECT_FALSE(e.timed_out());
+        }
+    }
+}
+
+TEST_F(HttpFailures, BodiesCutShortOrTooLargeAreOtherFailures) {
+    for (const auto& base : bases()) {
+        SCOPED_TRACE(base);
+        std::string why;
+        EXPECT_EQ(failure_kind(get_request(base + "/short"), &why), Kind::Other);
+        EXPECT_THAT(why, testing::HasSubstr("59 bytes remaining"));
+        http::Request big = get_request(base + "/big");
+        big.max_body_bytes = 1024 * 1024;
+        EXPECT_EQ(failure_kind(big, &why), Kind::Other);
+    }
+}
+
+TEST_F(HttpFailures, ServerThatAcceptsAndNeverAnswersTimesOut) {
+    for (const char* path : {"/silent", "/stall"}) {
+        SCOPED_TRACE(path);
+        auto started = Clock::now();
+        try {
+            http::send(get_request(plain(path), 1));
+            ADD_FAILURE() << "no failure";
+        } catch (const http::NetworkError& e) {
+            EXPECT_TRUE(e.timed_out()) << e.what();
+            EXPECT_THAT(e.what(), testing::StartsWith("timed out"));
+        }
+        EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(3500));
+    }
+}
+
+TEST_F(HttpFailures, TimeLimitBoundsEachWaitNotTheWholeTransfer) {
+    // Eight pieces 300 ms apart: 2.4 s in all, well over the 1 s limit, but never a 1 s silence.
+    auto r = http::send(get_request(plain("/trickle"), 1));
+    EXPECT_EQ(r.body, "tttttttt");
+}
+
+}  // namespace
+}  // namespace http_test
