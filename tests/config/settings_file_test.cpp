@@ -1,5 +1,6 @@
 // The settings file: its written form, the read form, and files that cannot be used.
 #include "fixture.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -88,6 +89,16 @@ TEST_F(SettingsFileTest, FolderInPlaceOfTheFile) {
     bool warned = false;
     for (const auto& line : lines()) warned |= line.rfind("WARNING - config - Could not save the settings to", 0) == 0;
     EXPECT_TRUE(warned);
+}
+
+// A program folder that cannot be written to (here: one that is gone) on a first start.
+TEST_F(SettingsFileTest, FirstStartWithoutWritableFolderGoesOn) {
+    platform::fs::set_program_dir(dir / "gone");
+    config::init_config();
+    EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+    EXPECT_EQ(config::current_language(), "en");
+    EXPECT_EQ(config::current_country_name(), "Indonesia");
+    EXPECT_EQ(config::get_translation_func()("Japan"), "Japan");
 }
 
 TEST_F(SettingsFileTest, FailedSaveLeavesNoTemporaryFileBehind) {
