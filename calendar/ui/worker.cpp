@@ -36,9 +36,11 @@ struct WindowRef::Tracker {
 
 namespace {
 
+// A frame closed with Destroy() lives on until the next idle time; results for it are dropped too.
 bool tracked_window_alive(const WindowRef::Tracker& tracker) {
     wxWindow* window = tracker.ref.get();
-    return window && !window->IsBeingDeleted();
+    if (!window || window->IsBeingDeleted()) return false;
+    return !(wxTheApp && wxTheApp->IsScheduledForDestruction(window));
 }
 
 void destroy_on_gui_thread(WindowRef::Tracker* tracker) {
