@@ -208,3 +208,64 @@ TEST(UpdaterProgram, WithoutDisplayEndsWithOne) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(server.hits().empty());
 }
+
+namespace {
+
+pid_t spawn_updater(const std::string& base) {
+    std::string exe = VK_BUILD_DIR "/Updater.exe";
+    std::string arg = base;
+    char* argv[] = {exe.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+    return pid;
+}
+
+// The exit status, or -1 when it did not end in time (then it is ended here).
+int exit_status_within(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    stop(pid);
+    return -1;
+}
+
+// Sends `keys` to the first window titled `title` once it appears (at most 10 s).
+bool press_in_window(const std::string& title, const std::string& keys) {
+    std::string cmd = "wid=$(timeout 10 xdotool search --sync --name '" + title +
+                      "' | head -1) && [ -n \"$wid\" ] && xdotool windowfocus --sync $wid key --window $wid " + keys;
+    return std::system(cmd.c_str()) == 0;
+}
+
+}  // namespace
+
+TEST(UpdaterProgram, ManifestFailureBoxAnsweredThenEndsWithZero) {
+    kit::WorkDir dir;
+    pid_t pid = spawn_updater("http://127.0.0.1:9/update");
+    EXPECT_TRUE(press_in_window("Network Error", "Return"));
+    EXPECT_EQ(exit_status_within(pid, std::chrono::seconds(10)), 0);
+}
+
+TEST(UpdaterProgram, UpdateChosenByKeyboardReplacesAndRestartsTheCalendar) {
+    REQUIRE_OWN_PIDS();
+    kit::WorkDir dir;
+    kit::FakeUpdateFolder server;
+    const std::string new_app = "#!/bin/sh\npwd > started.txt\n";
+    testkit::write_all(dir / "Velkaro.exe", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(dir / "Velkaro.exe", std::filesystem::perms(0755));
+    server.set_file("Velkaro.exe", new_app);
+    server.set_file("manifest.json", nlohmann::json{{"Velkaro.exe", kit::sha1_hex(new_app)}}.dump());
+    pid_t pid = spawn_updater(server.base());
+    EXPECT_TRUE(press_in_window("Update Available", "alt+u"));
+    bool started = kit::pump_until([&] { return !testkit::read_all(dir / "started.txt").empty(); },
+                                   std::chrono::seconds(10));
+    // The dialog stays open beside the restarted calendar until the user closes it.
+    EXPECT_EQ(exit_status_within(pid, std::chrono::milliseconds(0)), -1);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
+    EXPECT_EQ(testkit::read_all(dir / "started.txt"), dir.path().string() + "\n");
+    auto hits = server.paths_hit();
+    EXPECT_EQ(hits, (std::vector<std::string>{"manifest.json", "Velkaro.exe", "changelog.txt", "Velkaro.exe"}));
+}
