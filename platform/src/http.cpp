@@ -73,11 +73,11 @@ struct Transfer {
     std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
     curl_off_t last_down = 0, last_up = 0;
     bool idle_timeout = false;
-
-    void touch() { last_activity = std::chrono::steady_clock::now(); }
     bool follow_redirects = true;
     // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
     std::exception_ptr handler_error;
+
+    void touch() { last_activity = std::chrono::steady_clock::now(); }
 
     void on_status_line(const std::string& line) {
         response = Response{};
@@ -183,50 +183,54 @@ struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-Response perform(const Request& req, Transfer& t) {
-    global_init();
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl) throw Error("cannot start an HTTP transfer");
-    CURL* c = curl.get();
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    std::unique_ptr<curl_slist, SlistDeleter> list;
-    for (const auto& [k, v] : req.headers) {
-        std::string h = k + ": " + v;
-        list.reset(curl_slist_append(list.release(), h.c_str()));
-    }
-    curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    // HTTP/1.1 keeps the reason phrase that status failures report (HTTP/2 has none).
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
+using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+void set_security(CURL* c) {
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string ca = ca_bundle();
     if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-    if (req.timeout_seconds > 0) {
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
-        t.idle_limit = std::chrono::seconds(req.timeout_seconds);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress_cb);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+}
+
+void set_time_limit(CURL* c, const Request& req, Transfer& t) {
+    if (req.timeout_seconds <= 0) return;
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
+    t.idle_limit = std::chrono::seconds(req.timeout_seconds);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress_cb);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+}
+
+void set_request(CURL* c, const Request& req, HeaderList& list) {
+    for (const auto& [k, v] : req.headers) {
+        std::string h = k + ": " + v;
+        list.reset(curl_slist_append(list.release(), h.c_str()));
     }
+    curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
+    // HTTP/1.1 keeps the reason phrase that status failures report (HTTP/2 has none).
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
     if (req.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.data());
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
     }
+}
+
+void set_receivers(CURL* c, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, header_cb);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, body_cb);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+}
 
-    t.touch();
-    CURLcode rc = curl_easy_perform(c);
+// Turns the end of a transfer into the response or the failure of its kind.
+Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t) {
     if (t.handler_error) std::rethrow_exception(t.handler_error);
     if (t.idle_timeout)
         throw NetworkError("timed out: no data for " + std::to_string(req.timeout_seconds) + " s from " + req.url,
@@ -238,11 +242,28 @@ Response perform(const Request& req, Transfer& t) {
     if (rc != CURLE_OK) {
         std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
         if (rc == CURLE_OPERATION_TIMEDOUT) why = "timed out: " + why;
-        if (is_network_code(rc))
-            throw NetworkError(why, static_cast<int>(rc));
+        if (is_network_code(rc)) throw NetworkError(why, static_cast<int>(rc));
         throw Error(why);
     }
     return t.response;
+}
+
+Response perform(const Request& req, Transfer& t) {
+    global_init();
+    CurlPtr curl(curl_easy_init());
+    if (!curl) throw Error("cannot start an HTTP transfer");
+    CURL* c = curl.get();
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    HeaderList list;
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    set_request(c, req, list);
+    set_security(c);
+    set_time_limit(c, req, t);
+    set_receivers(c, t);
+    t.touch();
+    CURLcode rc = curl_easy_perform(c);
+    return finish(rc, errbuf, req, t);
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ TEST_F(HttpServers, StatusAndReasonReachTheCallerAndTheTwoChecksTellThemApart) {
                 EXPECT_NO_THROW(http::raise_for_status(r, url));
             }
             // An error status keeps its body: the caller may want to log it.
-            if (c.status >= 400) EXPECT_EQ(r.body, "body of " + std::to_string(c.status));
+            if (c.status >= 400) {
+                EXPECT_EQ(r.body, "body of " + std::to_string(c.status));
+            }
         }
     }
 }
