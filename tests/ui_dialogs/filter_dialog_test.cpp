@@ -1,0 +1,199 @@
+// The filter dialog as the F key opens it over the shown year: its entries, how it shows the
+// window's filter, and what Apply, Reset, Close and Escape hand back.
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/radiobox.h>
+
+#include "dialogs_fixture.h"
+#include "modal_script.h"
+#include "ui/FilterDialog.h"
+
+using namespace dialogs_test;
+using namespace testkit_wx;
+
+namespace {
+
+FilterDialog& as_filter(wxDialog& dialog) {
+    auto* filter = dynamic_cast<FilterDialog*>(&dialog);
+    if (!filter) throw std::runtime_error("not the filter dialog");
+    return *filter;
+}
+
+std::vector<std::string> entries(const FilterDialog& dlg) {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < dlg.choice_event_type->GetCount(); ++i) {
+        out.push_back(dlg.choice_event_type->GetString(i).utf8_string());
+    }
+    return out;
+}
+
+std::string selected_entry(const FilterDialog& dlg) {
+    return dlg.choice_event_type->GetStringSelection().utf8_string();
+}
+
+ui::EventFilter filter_of(const std::string& red, const std::string& type) {
+    return {{"red_date_status", red}, {"selected_event_type", type}};
+}
+
+}  // namespace
+
+class FilterDialogTest : public DialogsTest {
+protected:
+    // A year whose types are Public, Observance, Bank, bank and one literally "All Types".
+    void open_year_with_types() {
+        serve(2030, {{"2030-03-10", "Red A"}});
+        server.set_custom_document(custom_document_json({
+            {"2030-03-02", "Info B", "Observance"},
+            {"2030-03-03", "Bank day", "Bank", true},
+            {"2030-03-04", "Lower bank", "bank"},
+            {"2030-03-05", "Confusing", "All Types"},
+        }));
+        open_frame_at(2030, 3, 10);
+    }
+    ModalScript script;
+};
+
+TEST_F(FilterDialogTest, OffersDisplayEntriesThenTypesInCodePointOrder) {
+    open_year_with_types();
+    std::vector<std::string> offered;
+    script.then([&](wxDialog& d) {
+        offered = entries(as_filter(d));
+        click(*as_filter(d).close_button);
+    });
+    send_key(*frame, 'F');
+    ASSERT_EQ(script.titles(), std::vector<std::string>{"Filter Events"});
+    EXPECT_EQ(offered, (std::vector<std::string>{"All Types", "All Events", "Bank", "Observance",
+                                                 "Public", "bank"}));
+}
+
+TEST_F(FilterDialogTest, ShowsTheWindowFilterAndReadsTheChoiceBack) {
+    struct Case {
+        const char* name;
+        ui::EventFilter start;
+        int expected_radio;
+        std::string expected_entry;
+        std::function<void(FilterDialog&)> change;  // what the user does before Apply
+        ui::EventFilter applied;
+    };
+    const std::vector<Case> cases = {
+        {"default, applied unchanged", filter_of("all", "all"), 0, "All Types", nullptr,
+         filter_of("all", "all")},
+        {"red dates and all events", filter_of("red_only", "all_events"), 1, "All Events", nullptr,
+         filter_of("red_only", "all_events")},
+        {"a type the year lacks shows as All Types and turns off", filter_of("all", "Harvest"), 0,
+         "All Types", nullptr, filter_of("all", "all")},
+        {"a chosen type is stored as its text",
+         filter_of("all", "all"), 0, "All Types",
+         [](FilterDialog& d) {
+             d.rb_red_date_status->SetSelection(1);
+             d.choice_event_type->SetStringSelection("Public");
+         },
+         filter_of("red_only", "Public")},
+        {"a missing key reads as all", ui::EventFilter{}, 0, "All Types", nullptr,
+         filter_of("all", "all")},
+    };
+    open_year_with_types();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->active_filters = c.start;
+        int radio = -1;
+        std::string entry;
+        ui::EventFilter returned;
+        script.then([&](wxDialog& d) {
+            FilterDialog& dlg = as_filter(d);
+            radio = dlg.rb_red_date_status->GetSelection();
+            entry = selected_entry(dlg);
+            if (c.change) c.change(dlg);
+            click(*dlg.apply_button);
+            returned = dlg.GetFilters();
+        });
+        send_key(*frame, 'F');
+        EXPECT_EQ(radio, c.expected_radio);
+        EXPECT_EQ(entry, c.expected_entry);
+        EXPECT_EQ(returned, c.applied);
+        EXPECT_EQ(frame->active_filters, c.applied);
+        EXPECT_EQ(script.pending(), 0u);
+        settle(50ms);
+    }
+}
+
+TEST_F(FilterDialogTest, CancelLeavesTheWindowFilterAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void(FilterDialog&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"Close", [](FilterDialog& d) { click(*d.close_button); }},
+        {"Reset then Close",
+         [](FilterDialog& d) {
+             click(*d.reset_button);
+             EXPECT_TRUE(d.IsModal()) << "Reset must keep the dialog open";
+             EXPECT_EQ(d.rb_red_date_status->GetSelection(), 0);
+             EXPECT_EQ(d.choice_event_type->GetSelection(), 0);
+             click(*d.close_button);
+         }},
+        {"Escape on the type choice", [](FilterDialog& d) {
+             EXPECT_TRUE(press_key(*d.choice_event_type, WXK_ESCAPE));
+         }},
+        {"Reset then Escape on a button", [](FilterDialog& d) {
+             click(*d.reset_button);
+             EXPECT_TRUE(press_key(*d.apply_button, WXK_ESCAPE));
+         }},
+    };
+    open_year_with_types();
+    const ui::EventFilter before = filter_of("red_only", "Public");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->active_filters = before;
+        frame->filter_status_text->SetLabel("Red Dates Only; Type: Public");
+        clear_recordings();
+        script.then([&](wxDialog& d) { c.end(as_filter(d)); });
+        send_key(*frame, 'F');
+        settle();
+        EXPECT_EQ(frame->active_filters, before);
+        EXPECT_EQ(frame->filter_status_text->GetLabel(), "Red Dates Only; Type: Public");
+        EXPECT_TRUE(testkit::spoken_texts().empty());
+        EXPECT_TRUE(testkit::played_sounds().empty());
+        EXPECT_EQ(wxWindow::FindFocus(), frame->panel);
+    }
+}
+
+TEST_F(FilterDialogTest, OtherKeysPassThroughTheCharHook) {
+    open_year_with_types();
+    bool tab_taken = true;
+    bool still_open = false;
+    script.then([&](wxDialog& d) {
+        FilterDialog& dlg = as_filter(d);
+        tab_taken = press_key(*dlg.choice_event_type, WXK_TAB);
+        still_open = dlg.IsModal();
+        click(*dlg.close_button);
+    });
+    send_key(*frame, 'F');
+    EXPECT_FALSE(tab_taken);
+    EXPECT_TRUE(still_open);
+}
+
+TEST_F(FilterDialogTest, DisplayEntriesAreRecognisedInTheActiveLanguage) {
+    open_year_with_types();
+    config::set_global_language("id");
+    ui::EventFilter returned;
+    std::vector<std::string> offered;
+    script.then([&](wxDialog& d) {
+        FilterDialog& dlg = as_filter(d);
+        offered = entries(dlg);
+        dlg.choice_event_type->SetSelection(1);
+        click(*dlg.apply_button);
+        returned = dlg.GetFilters();
+    });
+    send_key(*frame, 'F');
+    ASSERT_GE(offered.size(), 2u);
+    EXPECT_NE(offered[0], "All Types") << "the Indonesian catalogue was not in force";
+    EXPECT_EQ(returned, filter_of("all", "all_events"));
+}
+
+TEST_F(FilterDialogTest, AnEmptyEntryListFallsBackToTheTwoDisplayEntries) {
+    open_frame();
+    FilterDialog dlg(frame, "Filter Events", filter_of("all", "all_events"), {});
+    EXPECT_EQ(entries(dlg), (std::vector<std::string>{"All Types", "All Events"}));
+    EXPECT_EQ(selected_entry(dlg), "All Events");
+}

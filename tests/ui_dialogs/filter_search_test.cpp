@@ -1,0 +1,195 @@
+// Which dates pass the filter, and the searches that step to the next one that does.
+#include <gtest/gtest.h>
+
+#include "dialogs_fixture.h"
+#include "holidays.h"
+
+using namespace dialogs_test;
+using namespace testkit_wx;
+
+namespace {
+
+const char* const NO_FURTHER = "No further dates match the current filter in this direction.";
+
+holidays::EventRecord record(const std::string& date, bool red, const std::string& type,
+                             std::vector<std::string> collided_types = {}) {
+    holidays::EventRecord r;
+    r.date = date;
+    r.primary_name = "Event " + date;
+    r.primary_type = type;
+    r.is_red_letter_day = red;
+    r.primary_source = red ? "nager" : "custom";
+    r.history = "";
+    for (const auto& t : collided_types) r.collided_events.push_back({"Joined", t, false});
+    return r;
+}
+
+}  // namespace
+
+class FilterSearchTest : public DialogsTest {};
+
+TEST_F(FilterSearchTest, VisibilityFollowsTheRedDateAndTypeRules) {
+    open_frame();
+    frame->current_year_full_events = std::make_shared<const std::vector<holidays::EventRecord>>(
+        std::vector<holidays::EventRecord>{
+            record("2060-01-01", true, "Public"),
+            record("2060-01-02", false, "", {"Observance", ""}),
+            record("2060-01-03", false, "Observance"),
+            record("2060-01-04", true, "Bank"),
+            record("2060-01-04", false, "Public"),  // a second record of a date never counts
+            record("2060-01-06", true, "Public", {"Memorial"}),
+        });
+    frame->current_year_of_data = 2060;
+    struct Case {
+        const char* red;
+        const char* type;
+        int day;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"all", "all", 5, true},
+        {"all", "all_events", 5, false},       {"all", "all_events", 2, true},
+        {"all", "Observance", 2, true},        {"all", "Observance", 3, true},
+        {"all", "Observance", 1, false},       {"all", "observance", 3, false},
+        {"all", "Bank", 4, true},              {"all", "Public", 4, false},
+        {"red_only", "all", 1, true},          {"red_only", "all", 3, false},
+        {"red_only", "all", 5, false},         {"red_only", "all_events", 2, false},
+        {"red_only", "Memorial", 6, true},     {"red_only", "Observance", 2, false},
+        {"maybe", "all", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.red) + " / " + c.type + " / day " + std::to_string(c.day));
+        set_filter(c.red, c.type);
+        EXPECT_EQ(frame->_is_date_visible_according_to_filters(ymd(2060, 1, c.day)), c.visible);
+    }
+    EXPECT_EQ(frame->current_year_of_data, 2060) << "a date of the loaded year loads nothing";
+    for (const auto& line : log_lines()) {
+        EXPECT_EQ(line.find("Visibility check"), std::string::npos) << line;
+    }
+}
+
+TEST_F(FilterSearchTest, ADateOfAnotherYearLoadsThatYearOnce) {
+    serve(2061, {{"2061-01-01", "New Year"}});
+    open_frame_at(2062, 6, 1);
+    set_filter("red_only", "all");
+    EXPECT_TRUE(frame->_is_date_visible_according_to_filters(ymd(2061, 1, 1)));
+    EXPECT_EQ(frame->current_year_of_data, 2061);
+    EXPECT_FALSE(frame->_is_date_visible_according_to_filters(ymd(2061, 1, 2)));
+    const auto lines = log_lines();
+    int warnings = 0;
+    for (const auto& line : lines) {
+        if (line.find("Visibility check for") != std::string::npos) {
+            ++warnings;
+            EXPECT_NE(line.find(" - WARNING - ui - Visibility check for 2061-01-01 but data is for "
+                                "2062. Attempting sync load."),
+                      std::string::npos)
+                << line;
+        }
+    }
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(FilterSearchTest, AnEmptyLoadedYearHidesEverythingWithoutFetchingAgain) {
+    open_frame_at(2063, 3, 3);  // nothing served: an empty list
+    const int requests = server.requests_for_year(2063);
+    set_filter("all", "all_events");
+    EXPECT_FALSE(frame->_is_date_visible_according_to_filters(ymd(2063, 3, 4)));
+    EXPECT_EQ(server.requests_for_year(2063), requests);
+}
+
+TEST_F(FilterSearchTest, SearchExaminesExactlyItsAttemptsAndNeverItsStart) {
+    serve(2050, {{"2050-03-01", "Start"}, {"2050-04-05", "Plus 35"}, {"2050-01-25", "Minus 35"}});
+    open_frame_at(2050, 3, 1);
+    set_filter("red_only", "all");
+    struct Case {
+        int direction;
+        int attempts;
+        std::optional<ui::Date> expected;
+    };
+    const Case cases[] = {
+        {+1, 35, ymd(2050, 4, 5)}, {+1, 34, std::nullopt},
+        {-1, 35, ymd(2050, 1, 25)}, {-1, 34, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.direction) + " x " + std::to_string(c.attempts));
+        EXPECT_EQ(frame->_find_next_visible_date_in_direction(ymd(2050, 3, 1), c.direction,
+                                                              c.attempts),
+                  c.expected);
+    }
+    EXPECT_TRUE(testkit::spoken_texts().empty()) << "the search itself says nothing";
+}
+
+TEST_F(FilterSearchTest, SearchStopsAtTheEndsOfTheCalendar) {
+    serve(9999, {{"9999-07-01", "Filler"}});
+    open_frame_at(9999, 12, 25);
+    set_filter("red_only", "all");
+    EXPECT_EQ(frame->_find_next_visible_date_in_direction(ymd(9999, 12, 25), +1), std::nullopt);
+    EXPECT_EQ(frame->current_date, ymd(9999, 12, 25));
+    EXPECT_EQ(frame->_find_next_visible_date_in_direction(ymd(1, 1, 1), -1), std::nullopt);
+}
+
+TEST_F(FilterSearchTest, FilteredMonthStepsStartAtTheTargetDate) {
+    struct Case {
+        const char* name;
+        ui::Date shown;
+        int key;
+        std::vector<Holiday> events;
+        ui::Date expected;
+    };
+    const std::vector<Case> cases = {
+        {"Down lands on the target when it passes", ymd(2041, 1, 15), WXK_DOWN,
+         {{"2041-01-20", "Between"}, {"2041-02-15", "Target"}}, ymd(2041, 2, 15)},
+        {"Down goes on from the target", ymd(2042, 1, 15), WXK_DOWN,
+         {{"2042-01-20", "Between"}, {"2042-02-20", "Later"}}, ymd(2042, 2, 20)},
+        {"Up goes back from the target", ymd(2043, 3, 15), WXK_UP,
+         {{"2043-03-01", "Between"}, {"2043-02-10", "Earlier"}}, ymd(2043, 2, 10)},
+        {"Right tries the next day first", ymd(2044, 5, 1), WXK_RIGHT,
+         {{"2044-05-02", "Next"}, {"2044-05-03", "After"}}, ymd(2044, 5, 2)},
+    };
+    open_frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve(ui::year_of(c.shown), c.events);
+        set_filter("all", "all_events");
+        show(c.shown);
+        send_key(*frame, c.key);
+        EXPECT_EQ(frame->current_date, c.expected);
+        EXPECT_TRUE(wait_for_text(long_date(c.expected)));
+        settle(50ms);
+    }
+}
+
+TEST_F(FilterSearchTest, AFilteredStepIntoTheNextYearAnnouncesTheYear) {
+    serve(2045, {{"2045-07-01", "Filler"}});
+    serve(2046, {{"2046-01-05", "First Red"}});
+    open_frame_at(2045, 12, 20);
+    set_filter("red_only", "all");
+    send_key(*frame, WXK_RIGHT);
+    EXPECT_EQ(frame->current_date, ymd(2046, 1, 5));
+    ASSERT_TRUE(wait_for_text("We are currently in 2046."));
+    ASSERT_TRUE(wait_for_text(long_date(ymd(2046, 1, 5))));
+    EXPECT_TRUE(wait_for_sound("move.wav"));
+}
+
+TEST_F(FilterSearchTest, NoMatchWithin732DaysKeepsTheDate) {
+    fill_years(2047, 2049);
+    open_frame_at(2047, 6, 1);
+    set_filter("all", "Rare");  // a type no year carries
+    send_key(*frame, WXK_RIGHT);
+    ASSERT_TRUE(wait_for_text(NO_FURTHER));
+    settle();
+    EXPECT_EQ(frame->current_date, ymd(2047, 6, 1));
+    EXPECT_EQ(frame->date_display_text->GetLabel(), long_date(ymd(2047, 6, 1)));
+    EXPECT_EQ(testkit::spoken_texts(), std::vector<std::string>{NO_FURTHER});
+    EXPECT_TRUE(testkit::played_sounds().empty());
+}
+
+TEST_F(FilterSearchTest, ATypeFilterStaysSetInAYearWithoutThatType) {
+    serve(2051, {{"2051-07-01", "Filler"}});
+    server.set_custom_document(custom_document_json({{"2052-03-03", "Fair", "Harvest"}}));
+    open_frame_at(2051, 12, 30);
+    set_filter("all", "Harvest");
+    send_key(*frame, WXK_RIGHT);
+    EXPECT_EQ(frame->current_date, ymd(2052, 3, 3));
+    EXPECT_EQ(frame->active_filters.at("selected_event_type"), "Harvest");
+}
