@@ -1,23 +1,11 @@
 // Entry point of the calendar: the set-up steps in their order, then the toolkit's main loop.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "Velkaro.h"
 #include "filedater.h"
 #include "holidays.h"
 #include "nvda.h"
-
-namespace {
-
-// Detached workers may still run: the process ends here without running destructors under them.
-[[noreturn]] void end_process(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(status);
-}
-
-}  // namespace
 
 int main() {
     try {
@@ -28,9 +16,9 @@ int main() {
         auto paths = velkaro::program_paths();
         filedater::check_and_update_updater(paths.updater_path, paths.version_file);
         int code = velkaro::main();
-        end_process(code == 0 ? 0 : code & 0xff);
+        velkaro::end_process(code == 0 ? 0 : code & 0xff);
     } catch (...) {
         std::fprintf(stderr, "Velkaro.exe: %s\n", velkaro::describe(std::current_exception()).c_str());
-        end_process(1);
+        velkaro::end_process(1);
     }
 }

@@ -40,6 +40,10 @@ std::string window_title(const config::TranslationFunc& _);
 // A failure's description, fit to show or log.
 std::string describe(std::exception_ptr failure);
 
+// Ends the process once the standard streams are flushed. Detached workers may still run; no
+// destructor runs under them.
+[[noreturn]] void end_process(int status);
+
 // A failure that ended the application before its main loop, outside the window's own guarded
 // start (the language applied again when the toolkit starts); rethrown once the toolkit is down.
 void store_init_failure(std::exception_ptr failure);

@@ -61,5 +61,9 @@ bool CalendarApp::OnInit() {
 
 int CalendarApp::OnExit() {
     velkaro::logger().info("Application exiting.");
-    return wxApp::OnExit();
+    int result = wxApp::OnExit();
+    // Workers still running post to the application; the toolkit's clean-up after this would
+    // delete it under them. The main loop has ended well, so the process ends here.
+    velkaro::end_process(0);
+    return result;
 }

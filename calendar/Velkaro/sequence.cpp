@@ -1,6 +1,8 @@
 // The start-up module: program-folder paths and the toolkit run.
 #include "Velkaro.h"
 #include "nvda.h"
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include <wx/init.h>
@@ -32,6 +34,12 @@ std::string describe(std::exception_ptr failure) {
     } catch (...) {
         return "unknown failure";
     }
+}
+
+void end_process(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }
 
 void store_init_failure(std::exception_ptr failure) { init_failure() = std::move(failure); }
