@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include "holidays/cache_file.h"
-#include "holidays/sources.h"
+#include "holidays/json_read.h"
 #include "holidays/support.h"
 #include "platform/fs.h"
 
@@ -12,15 +12,8 @@ namespace {
 // The cache file is small (some twenty lists, five documents); a bigger one is not ours.
 constexpr std::size_t MAX_CACHE_FILE_BYTES = 64u * 1024u * 1024u;
 
-std::string text_member(const Json& outer, const char* name) {
-    auto it = outer.find(name);
-    if (it == outer.end()) throw std::runtime_error(std::string("'") + name + "' is missing");
-    if (!it->is_string()) throw std::runtime_error(std::string("'") + name + "' is not text");
-    return it->get<std::string>();
-}
-
 Bytes decoded_member(const Json& outer, const char* name) {
-    auto bytes = base64_decode(text_member(outer, name));
+    auto bytes = base64_decode(required_text(outer, name));
     if (!bytes) throw std::runtime_error(std::string("'") + name + "' is not base64");
     return *bytes;
 }

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "holidays/cache_file.h"
-#include "holidays/sources.h"
+#include "holidays/json_read.h"
 #include "jsonw.h"
 
 namespace holidays {
@@ -16,23 +16,10 @@ Json collided_to_json(const CollidedEvent& event) {
     return out;
 }
 
-Json member_or(const Json& object, const char* name, Json fallback) {
-    auto it = object.find(name);
-    return it == object.end() ? std::move(fallback) : *it;
-}
-
 CollidedEvent collided_from_json(const Json& value) {
     if (!value.is_object()) throw std::runtime_error("collided event is not an object");
     return CollidedEvent{member_or(value, "name", nullptr), member_or(value, "type", ""),
                          member_or(value, "is_free_contribution", false)};
-}
-
-std::string text_member(const Json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_string()) {
-        throw std::runtime_error(std::string("record without text '") + name + "'");
-    }
-    return it->get<std::string>();
 }
 
 YearEventList list_from_json(const Json& value) {
@@ -96,11 +83,11 @@ Json record_to_json(const EventRecord& record) {
 EventRecord record_from_json(const Json& value) {
     if (!value.is_object()) throw std::runtime_error("event record is not an object");
     EventRecord record;
-    record.date = text_member(value, "date");
+    record.date = required_text(value, "date");
     record.primary_name = member_or(value, "primary_name", nullptr);
     record.primary_type = member_or(value, "primary_type", "");
     record.is_red_letter_day = member_or(value, "is_red_letter_day", false);
-    record.primary_source = text_member(value, "primary_source");
+    record.primary_source = required_text(value, "primary_source");
     record.history = member_or(value, "history", "");
     const Json collided = member_or(value, "collided_events", Json::array());
     if (!collided.is_array()) throw std::runtime_error("collided_events is not an array");

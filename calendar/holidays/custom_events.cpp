@@ -57,18 +57,13 @@ bool valid_month_day(int year, std::string_view month_part, std::string_view day
            parse_small_number(day_part, 31, true, day) && day <= days_in_month(year, month);
 }
 
-Json field_or(const Json& event, const char* name, Json fallback) {
-    auto it = event.find(name);
-    return it == event.end() ? std::move(fallback) : *it;
-}
-
 SourceEvent custom_event(std::string date, const Json& event, const Translate& _) {
     SourceEvent out;
     out.date = std::move(date);
-    out.name = field_or(event, "name", _("Unnamed Custom Event"));
-    out.is_free_day_contribution = field_or(event, "is_free", false);
-    out.event_type_str = field_or(event, "type", _("Custom"));
-    out.history = field_or(event, "history", "");
+    out.name = member_or(event, "name", _("Unnamed Custom Event"));
+    out.is_free_day_contribution = member_or(event, "is_free", false);
+    out.event_type_str = member_or(event, "type", _("Custom"));
+    out.history = member_or(event, "history", "");
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Reading a server's body as JSON without letting its shape exhaust the stack.
-#include "holidays/sources.h"
+// Reading a body as JSON without letting its shape exhaust the stack, and members of objects.
+#include "holidays/json_read.h"
 
 #include <algorithm>
 
@@ -39,6 +39,18 @@ Json parse_json_body(const std::string& body) {
     } catch (const Json::exception& e) {
         throw JsonParseError(e.what());
     }
+}
+
+Json member_or(const Json& object, const char* name, Json fallback) {
+    auto it = object.find(name);
+    return it == object.end() ? std::move(fallback) : *it;
+}
+
+std::string required_text(const Json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end()) throw std::runtime_error(std::string("'") + name + "' is missing");
+    if (!it->is_string()) throw std::runtime_error(std::string("'") + name + "' is not text");
+    return it->get<std::string>();
 }
 
 }  // namespace holidays

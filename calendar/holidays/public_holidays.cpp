@@ -4,11 +4,6 @@
 namespace holidays {
 namespace {
 
-Json member_or_null(const Json& object, const char* name) {
-    auto it = object.find(name);
-    return it == object.end() ? Json() : *it;
-}
-
 // The first character of a UTF-8 text (a lead byte and its continuation bytes).
 std::string first_character(const std::string& text) {
     std::size_t len = 1;
@@ -19,7 +14,7 @@ std::string first_character(const std::string& text) {
 std::string holiday_label(std::size_t index) { return "holiday " + std::to_string(index); }
 
 Json public_type(const Json& holiday, std::size_t index, const Translate& _) {
-    const Json types = member_or_null(holiday, "types");
+    const Json types = member_or(holiday, "types", nullptr);
     if (!counts_as_true(types)) return _("Public Holiday");
     if (types.is_array()) return types.front();
     if (types.is_string()) return first_character(types.get<std::string>());
@@ -33,8 +28,8 @@ SourceEvent public_event(const Json& holiday, std::size_t index, const Translate
     if (!date->is_string()) throw MalformedAnswer(holiday_label(index) + " has a 'date' that is not text");
     SourceEvent event;
     event.date = date->get<std::string>();
-    event.name = member_or_null(holiday, "localName");
-    if (!counts_as_true(event.name)) event.name = member_or_null(holiday, "name");
+    event.name = member_or(holiday, "localName", nullptr);
+    if (!counts_as_true(event.name)) event.name = member_or(holiday, "name", nullptr);
     event.is_free_day_contribution = true;
     event.event_type_str = public_type(holiday, index, _);
     event.history = "";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "holidays.h"
+#include "holidays/json_read.h"
 
 namespace holidays {
 
@@ -26,18 +27,6 @@ class MalformedAnswer : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// A body that is not JSON we accept (syntax, encoding, nesting depth).
-class JsonParseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Deeper documents are refused before parsing: every later walk of a value may recurse.
-inline constexpr std::size_t MAX_JSON_DEPTH = 256;
-
-// Parses a whole body; throws JsonParseError.
-Json parse_json_body(const std::string& body);
 
 // The public holidays of an answer, in answer order; throws MalformedAnswer. `_` gives the
 // translated default type.
