@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "manifest.h"
+#include "platform/digest.h"
 
 namespace updater {
 namespace {
@@ -14,16 +15,6 @@ namespace {
 struct MdFree {
     void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
 };
-
-std::string to_hex(const unsigned char* bytes, unsigned len) {
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += digits[bytes[i] >> 4];
-        out += digits[bytes[i] & 0xF];
-    }
-    return out;
-}
 
 std::ifstream open_for_hashing(const std::string& path) {
     std::error_code ec;
@@ -56,7 +47,7 @@ std::string file_hash(const std::string& path) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
     EVP_DigestFinal_ex(ctx.get(), md, &len);
-    return to_hex(md, len);
+    return platform::digest::to_hex(md, len);
 }
 
 }  // namespace updater

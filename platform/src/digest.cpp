@@ -24,13 +24,7 @@ public:
         unsigned char md[EVP_MAX_MD_SIZE];
         unsigned int len = 0;
         EVP_DigestFinal_ex(ctx_.get(), md, &len);
-        static const char* digits = "0123456789abcdef";
-        std::string out;
-        for (unsigned int i = 0; i < len; ++i) {
-            out += digits[md[i] >> 4];
-            out += digits[md[i] & 0xF];
-        }
-        return out;
+        return to_hex(md, len);
     }
 
 private:
@@ -38,6 +32,17 @@ private:
 };
 
 }  // namespace
+
+std::string to_hex(const unsigned char* bytes, std::size_t size) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 0xF];
+    }
+    return out;
+}
 
 std::string sha256_hex(const std::string& bytes) {
     Sha256 h;

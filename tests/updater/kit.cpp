@@ -6,6 +6,8 @@
 
 #include <iostream>
 
+#include "platform/digest.h"
+
 namespace kit {
 
 FakeUpdateFolder::FakeUpdateFolder() {
@@ -111,13 +113,7 @@ std::string sha1_hex(const std::string& bytes) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
     EVP_Digest(bytes.data(), bytes.size(), md, &len, EVP_sha1(), nullptr);
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned i = 0; i < len; ++i) {
-        out += digits[md[i] >> 4];
-        out += digits[md[i] & 0xF];
-    }
-    return out;
+    return platform::digest::to_hex(md, len);
 }
 
 StdoutCapture::StdoutCapture() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}

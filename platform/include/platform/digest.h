@@ -1,5 +1,6 @@
 #pragma once
 // Message digests as lower-case hexadecimal text.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,6 +8,9 @@
 namespace platform::digest {
 
 std::string sha256_hex(const std::string& bytes);
+
+// `size` bytes as lower-case hexadecimal text, two digits each.
+std::string to_hex(const unsigned char* bytes, std::size_t size);
 
 // Digest of a whole file, read in pieces; nullopt when it cannot be read.
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path);
