@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "holidays.h"
+
 namespace ui {
 
 namespace {
@@ -71,6 +73,11 @@ std::string format_date(const Date& d, const char* pattern) {
 std::string iso_date(const Date& d) {
     return fmt::format("{:04d}-{:02d}-{:02d}", year_of(d), static_cast<unsigned>(d.month()),
                        static_cast<unsigned>(d.day()));
+}
+
+holidays::CalendarDate to_calendar_date(const Date& d) {
+    return {year_of(d), static_cast<int>(static_cast<unsigned>(d.month())),
+            static_cast<int>(static_cast<unsigned>(d.day()))};
 }
 
 }  // namespace ui

@@ -6,6 +6,10 @@
 
 #include "ui/module.h"
 
+namespace holidays {
+struct CalendarDate;
+}  // namespace holidays
+
 namespace ui {
 
 inline constexpr int FIRST_YEAR = 1;
@@ -27,5 +31,7 @@ int days_to_range_end(const Date& d, int direction);
 std::string format_date(const Date& d, const char* pattern);
 // "YYYY-MM-DD", the form of the event records' `date`.
 std::string iso_date(const Date& d);
+// The same date in the holiday module's form.
+holidays::CalendarDate to_calendar_date(const Date& d);
 
 }  // namespace ui

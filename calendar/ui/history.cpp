@@ -23,11 +23,6 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-holidays::CalendarDate calendar_date(const ui::Date& d) {
-    return {ui::year_of(d), static_cast<int>(static_cast<unsigned>(d.month())),
-            static_cast<int>(static_cast<unsigned>(d.day()))};
-}
-
 // A public holiday sent without a name can still carry a custom event's history: the title then
 // names the custom event.
 std::string event_name_of(const holidays::DateLookupRecord& event_info) {
@@ -60,7 +55,7 @@ void CalendarFrame::show_event_history() {
         return;
     }
     const std::optional<holidays::DateLookupRecord> event_info =
-        holidays::check_date_is_holiday(calendar_date(current_date), current_year_full_events);
+        holidays::check_date_is_holiday(ui::to_calendar_date(current_date), current_year_full_events);
     if (!event_info) {
         nvda::speak(_("No event on this date to show history for."));
         sounds::play("info.wav");

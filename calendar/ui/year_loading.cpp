@@ -101,16 +101,7 @@ void CalendarFrame::_finalize_refresh_and_update_display() {
     if (_is_filter_active()) {
         _ensure_year_data_loaded_if_needed_sync(ui::year_of(current_date));
         if (!_is_date_visible_according_to_filters(current_date)) {
-            std::optional<ui::Date> found_date;
-            if (auto before = ui::add_days(current_date, -1)) {
-                found_date = _find_next_visible_date_in_direction(*before, +1, 35);
-            }
-            if (!found_date) {
-                if (auto after = ui::add_days(current_date, +1)) {
-                    found_date = _find_next_visible_date_in_direction(*after, -1, 35);
-                }
-            }
-            if (found_date) current_date = *found_date;
+            if (auto found_date = _find_nearest_visible_date(current_date)) current_date = *found_date;
         }
     }
     update_display_and_speak(false, true);

@@ -190,3 +190,14 @@ TEST_F(FilterApplyTest, StatusTextDescribesTheFilter) {
         }
     }
 }
+
+TEST_F(FilterApplyTest, ARefreshMovesOffADateTheFilterHides) {
+    serve(2053, {{"2053-06-12", "Red C"}});
+    open_frame_at(2053, 6, 1);
+    set_filter("red_only", "all");
+    send_key(*frame, 'R');
+    ASSERT_TRUE(wait_for_text("Data refresh attempt complete."));
+    ASSERT_TRUE(wait_for_text(red_day_text("Red C")));
+    EXPECT_EQ(frame->current_date, ymd(2053, 6, 12));
+    EXPECT_EQ(count_spoken(HIDDEN), 0) << "a refresh moves silently";
+}
