@@ -10,7 +10,7 @@
 #include "manifest_path.h"
 #include "message_box.h"
 #include "requests.h"
-#include "utf8.h"
+#include "platform/utf8.h"
 
 namespace updater {
 namespace {
@@ -79,7 +79,7 @@ std::vector<OutdatedEntry> find_outdated_files(nlohmann::ordered_json manifest_d
 
 std::string fetch_changelog() {
     try {
-        return utf8_with_replacement(get(CHANGELOG_URL).body);
+        return platform::utf8::decode_lossy(get(CHANGELOG_URL).body);
     } catch (const std::exception& e) {
         return std::string("Error memuat changelog: ") + e.what();
     }

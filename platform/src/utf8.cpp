@@ -1,6 +1,6 @@
-#include "utf8.h"
+#include "platform/utf8.h"
 
-namespace updater {
+namespace platform::utf8 {
 namespace {
 
 const char* const REPLACEMENT = "\xEF\xBF\xBD";
@@ -24,7 +24,7 @@ std::size_t sequence_length(unsigned char lead) {
 
 // How many bytes from `at` form a valid sequence (> 0), or, negated, how many belong to the
 // ill-formed prefix that one replacement character stands for.
-long scan(const std::string& s, std::size_t at) {
+long scan(std::string_view s, std::size_t at) {
     auto lead = static_cast<unsigned char>(s[at]);
     std::size_t len = sequence_length(lead);
     if (len == 0) return -1;
@@ -39,14 +39,14 @@ long scan(const std::string& s, std::size_t at) {
 
 }  // namespace
 
-std::string utf8_with_replacement(const std::string& bytes) {
+std::string decode_lossy(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     std::size_t at = 0;
     while (at < bytes.size()) {
         long n = scan(bytes, at);
         if (n > 0) {
-            out.append(bytes, at, static_cast<std::size_t>(n));
+            out.append(bytes.substr(at, static_cast<std::size_t>(n)));
             at += static_cast<std::size_t>(n);
         } else {
             out += REPLACEMENT;
@@ -56,4 +56,4 @@ std::string utf8_with_replacement(const std::string& bytes) {
     return out;
 }
 
-}  // namespace updater
+}  // namespace platform::utf8

@@ -8,7 +8,7 @@
 #include "kit.h"
 #include "manifest.h"
 #include "update_check.h"
-#include "utf8.h"
+#include "platform/utf8.h"
 
 using namespace updater;
 
@@ -151,7 +151,7 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
         {"\xC0\xAF", R + R},
         {"\xED\xA0\x80", R + R + R},
     };
-    for (const auto& [in, want] : cases) EXPECT_EQ(utf8_with_replacement(in), want) << in;
+    for (const auto& [in, want] : cases) EXPECT_EQ(platform::utf8::decode_lossy(in), want) << in;
 }
 
 struct CheckFixture : ManifestFixture {
