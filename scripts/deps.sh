@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config gettext
   libwxgtk3.2-dev libssl-dev libcurl4-openssl-dev nlohmann-json3-dev libfmt-dev
-  libhowardhinnant-date-dev tzdata libcanberra-dev libspeechd-dev
+  libhowardhinnant-date-dev tzdata libcanberra-dev libasound2-dev libspeechd-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool libx11-dev locales sox clang libclang-rt-14-dev
 )

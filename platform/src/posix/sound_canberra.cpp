@@ -1,6 +1,7 @@
-// Sounds through libcanberra. Every sound uses one fixed id, so cancelling that id stops
+// Sounds through libcanberra (on the desktop's sound server, or ALSA). Every sound uses one fixed id, so cancelling that id stops
 // whatever the program plays; cancel and play run under one lock so that of sounds started at
 // once exactly one is left playing.
+#include <alsa/asoundlib.h>
 #include <canberra.h>
 
 #include <mutex>
@@ -14,11 +15,17 @@ namespace {
 
 constexpr uint32_t SOUND_ID = 1;
 
+// Without a sound card the ALSA library writes its own diagnostics to standard error, the
+// calendar's log, on every sound; playback is meant to fail silently there.
+void quiet_alsa(const char*, int, const char*, int, const char*, ...) {}
+
 class CanberraPlayer : public Player {
 public:
     void stop() override {
         std::lock_guard<std::mutex> lock(mutex_);
-        check(ca_context_cancel(context(), SOUND_ID));
+        int rc = ca_context_cancel(context(), SOUND_ID);
+        // A context that never played is not connected yet: there is nothing to stop.
+        if (rc != CA_ERROR_STATE) check(rc);
     }
 
     void play_async(const std::filesystem::path& file) override {
@@ -37,6 +44,7 @@ private:
     // Created on first use and kept for the whole run.
     ca_context* context() {
         if (!context_) {
+            snd_lib_error_set_handler(quiet_alsa);
             ca_context* c = nullptr;
             check(ca_context_create(&c));
             ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Velkaro", nullptr);
