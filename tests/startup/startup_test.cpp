@@ -23,6 +23,14 @@ std::vector<std::string> main_messages(const std::vector<std::string>& lines) {
     return out;
 }
 
+// Where each logger first speaks in the log, for the order of the set-up steps.
+std::size_t first_line_of(const std::vector<std::string>& lines, const std::string& logger) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(" - " + logger + " - ") != std::string::npos) return i;
+    }
+    return lines.size();
+}
+
 // Q asks to quit; Return answers the confirmation with its default, Yes.
 void close_by_keys(CalendarProcess& calendar, const std::string& window) {
     calendar.key(window, "q");
@@ -48,7 +56,12 @@ TEST(Startup, FreshFolderRunsAndClosesCleanly) {
                   "INFO Application OnInit started.",
                   "INFO Application exiting.",
               }));
-    for (const auto& line : calendar.err_lines()) EXPECT_EQ(line.find(" - DEBUG - "), std::string::npos) << line;
+    // Speech, then settings, then the Updater refresh, all before the start-up module's own lines.
+    auto lines = calendar.err_lines();
+    EXPECT_LT(first_line_of(lines, "nvda"), first_line_of(lines, "config"));
+    EXPECT_LT(first_line_of(lines, "config"), first_line_of(lines, "root"));
+    EXPECT_LT(first_line_of(lines, "root"), first_line_of(lines, "__main__"));
+    for (const auto& line : lines) EXPECT_EQ(line.find(" - DEBUG - "), std::string::npos) << line;
     EXPECT_NE(calendar.out().find("Welcome to Velkaro. The currently selected country is Indonesia. \n"),
               std::string::npos)
         << calendar.out();
