@@ -10,18 +10,9 @@
 #include "sounds.h"
 #include "ui/HistoryDialog.h"
 #include "ui/dates.h"
+#include "unitext.h"
 
 namespace {
-
-bool is_blank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-std::string trimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_blank(text[begin])) ++begin;
-    while (end > begin && is_blank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
 
 // A public holiday sent without a name can still carry a custom event's history: the title then
 // names the custom event.
@@ -43,6 +34,14 @@ void report_missing_history_data(CalendarFrame& frame, int shown_year) {
     frame.panel->SetFocus();
 }
 
+void show_history_dialog(CalendarFrame& frame, const std::string& event_name,
+                         const std::string& history_text) {
+    const std::string dialog_title = fmt::format(fmt::runtime(frame._("History for: {event_name}")),
+                                                 fmt::arg("event_name", event_name));
+    HistoryDialog dlg(&frame, dialog_title, history_text);
+    dlg.ShowModal();
+}
+
 }  // namespace
 
 void CalendarFrame::show_event_history() {
@@ -54,23 +53,17 @@ void CalendarFrame::show_event_history() {
         report_missing_history_data(*this, shown_year);
         return;
     }
-    const std::optional<holidays::DateLookupRecord> event_info =
-        holidays::check_date_is_holiday(ui::to_calendar_date(current_date), current_year_full_events);
-    if (!event_info) {
-        nvda::speak(_("No event on this date to show history for."));
-        sounds::play("info.wav");
-    } else if (const std::string history_text = trimmed(holidays::text_of(event_info->history));
-               history_text.empty()) {
-        nvda::speak(_("Nothing to display yet for this event's history."));
+    const std::optional<holidays::DateLookupRecord> event_info = holidays::check_date_is_holiday(
+        ui::to_calendar_date(current_date), current_year_full_events);
+    const std::string history_text =
+        event_info ? unitext::strip(holidays::text_of(event_info->history)) : std::string();
+    if (!event_info || history_text.empty()) {
+        nvda::speak(event_info ? _("Nothing to display yet for this event's history.")
+                               : _("No event on this date to show history for."));
         sounds::play("info.wav");
     } else {
         sounds::play("history.wav");
-        const std::string dialog_title = fmt::format(fmt::runtime(_("History for: {event_name}")),
-                                                     fmt::arg("event_name", event_name_of(*event_info)));
-        {
-            HistoryDialog dlg(this, dialog_title, history_text);
-            dlg.ShowModal();
-        }
+        show_history_dialog(*this, event_name_of(*event_info), history_text);
         sounds::play("button.wav");
     }
     panel->SetFocus();
