@@ -65,10 +65,9 @@ void apply_choice(CalendarFrame& frame, const ChoiceVariant& variant, const std:
     bool saved = true;
     try {
         variant.setter(new_code);
-    } catch (const config::SaveError& e) {
-        // The new value is in force all the same: the window follows it, and the user hears
-        // that it will not survive a restart.
-        ui::logger().error("The settings file could not be saved.", e.what());
+    } catch (const config::SaveError&) {
+        // Already logged by the settings module. The new value is in force all the same: the
+        // window follows it, and the user hears that it will not survive a restart.
         saved = false;
     }
     frame.refresh_ui_text();
