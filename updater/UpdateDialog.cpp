@@ -92,13 +92,20 @@ void UpdateDialog::subscribe_listeners() {
         [this](const topics::Values& v) { handle_download_error(topics::text_arg(v, "error_message")); });
 }
 
+// Every removal is tried even after one fails: a listener left behind would call into a window
+// that no longer exists.
 bool UpdateDialog::Destroy() {
-    try {
-        for (const auto& [topic, id] : subscriptions_) topics::unsubscribe(topic, id);
-    } catch (const std::exception& e) {
-        std::cout << "Info/Error saat berhenti berlangganan pesan topik: " << e.what() << std::endl;
+    std::string first_failure;
+    for (const auto& [topic, id] : subscriptions_) {
+        try {
+            topics::unsubscribe(topic, id);
+        } catch (const std::exception& e) {
+            if (first_failure.empty()) first_failure = e.what();
+        }
     }
     subscriptions_.clear();
+    if (!first_failure.empty())
+        std::cout << "Info/Error saat berhenti berlangganan pesan topik: " << first_failure << std::endl;
     return wxDialog::Destroy();
 }
 

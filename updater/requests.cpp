@@ -63,9 +63,11 @@ void get_streamed(const std::string& url, const std::function<void(const char*, 
             return false;
         }
     };
+    http::Request req = request_for(url);
+    req.max_body_bytes = 0;  // the body goes to disk piece by piece, whatever its size
     http::Response response;
     try {
-        response = http::stream(request_for(url), handlers);
+        response = http::stream(req, handlers);
     } catch (...) {
         if (receiver_failure) std::rethrow_exception(receiver_failure);
         throw;

@@ -255,13 +255,21 @@ TEST_F(UpdateDialogs, DestroyRemovesTheSubscriptionsAndSurvivesAFailingRemoval) 
     kit::pump_until([&] { return !ref; });
     EXPECT_FALSE(ref);
 
+    // The dialog subscribes right after the probe, so its four ids follow the probe's.
+    auto probe = topics::subscribe("probe", [](const topics::Values&) {});
     make(three());
     wxWeakRef<wxDialog> second(dialog);
-    topics::reset();
+    topics::unsubscribe(UPDATE_PROGRESS_TOPIC, probe + 1);  // its first removal will fail
     kit::StdoutCapture out;
     dialog->Destroy();
     dialog = nullptr;
     kit::pump_until([&] { return !second; });
     EXPECT_FALSE(second);
     EXPECT_EQ(out.text().rfind("Info/Error saat berhenti berlangganan pesan topik: ", 0), 0u) << out.text();
+    const std::string printed = out.text();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+    // The other three were removed all the same.
+    EXPECT_THROW(topics::unsubscribe(UPDATE_STATUS_TOPIC, probe + 2), topics::Error);
+    EXPECT_THROW(topics::unsubscribe(DOWNLOAD_COMPLETE_TOPIC, probe + 3), topics::Error);
+    EXPECT_THROW(topics::unsubscribe(DOWNLOAD_ERROR_TOPIC, probe + 4), topics::Error);
 }

@@ -136,6 +136,14 @@ TEST_F(Batch, WrongOrCutShortContentLeavesTheInstalledCopyWhole) {
     }
 }
 
+TEST_F(Batch, FileLargerThanAnyBodyLimitArrivesWhole) {
+    std::string body(20u << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = static_cast<char>(i >> 12);
+    run({serve("big/Velkaro.exe", body, static_cast<std::int64_t>(body.size()))});
+    EXPECT_EQ(messages.back(), "complete");
+    EXPECT_EQ(std::filesystem::file_size(dir / "big/Velkaro.exe"), body.size());
+}
+
 TEST_F(Batch, UpperCaseDigestMatches) {
     auto rec = serve("u.txt", "upper", 5);
     for (auto& ch : rec.digest) ch = static_cast<char>(std::toupper(ch));
