@@ -388,6 +388,10 @@ TEST_F(CustomDocument, AnyJsonIsStoredAndNoLanguageMeansNoRequest) {
     EXPECT_EQ(raw_keys(), std::vector<std::string>{"en"});
     EXPECT_FALSE(holidays::fetch_custom_holiday_data(""));
     EXPECT_EQ(sources.requests().size(), 1u);
+    // The same document again is stored and saved again.
+    const std::string before = testkit::read_all(cache_file());
+    holidays::fetch_custom_holiday_data("en");
+    EXPECT_NE(testkit::read_all(cache_file()), before);
 }
 
 TEST_F(CustomDocument, FiveLanguagesAtMostOldestInsertedGoesFirst) {
