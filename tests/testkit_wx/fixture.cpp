@@ -30,22 +30,26 @@ bool workers_done(const CalendarFrame& f) {
 
 }  // namespace
 
-void CalendarFixture::SetUp() {
-    platform::fs::set_program_dir(program_dir.path());
-    testkit::write_sound_files(program_dir.path());
-    copy_catalogues(program_dir.path());
-    vlog::set_sink([this](const std::string& line) {
-        std::lock_guard<std::mutex> lock(log_mutex_);
-        log_.push_back(line);
-    });
+void prepare_program_folder(const std::filesystem::path& dir, const FakeHolidayServer& server) {
+    platform::fs::set_program_dir(dir);
+    testkit::write_sound_files(dir);
+    copy_catalogues(dir);
     testkit::record_sounds();
-    testkit::load_speech_recorder(program_dir.path());
+    testkit::load_speech_recorder(dir);
     config::init_config();
     holidays::HOLIDAY_API_URL = server.holiday_api_url();
     holidays::CUSTOM_DATA_URL_TEMPLATE = server.custom_data_url_template();
     holidays::REQUEST_TIMEOUT_SECONDS = 2;
     holidays::setup();
     clear_recordings();
+}
+
+void CalendarFixture::SetUp() {
+    vlog::set_sink([this](const std::string& line) {
+        std::lock_guard<std::mutex> lock(log_mutex_);
+        log_.push_back(line);
+    });
+    prepare_program_folder(program_dir.path(), server);
 }
 
 void CalendarFixture::TearDown() {

@@ -44,12 +44,17 @@ bool contains_where(const std::vector<std::string>& items, Pred pred) {
 
 }  // namespace
 
-int run_all_tests(int argc, char** argv) {
+bool start_wx_app(int& argc, char** argv) {
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "The wx application could not start (is DISPLAY set?)\n");
-        return 2;
+        return false;
     }
+    return true;
+}
+
+int run_all_tests(int argc, char** argv) {
+    if (!start_wx_app(argc, argv)) return 2;
     int rc;
     {
         wxGUIEventLoop loop;

@@ -14,6 +14,7 @@
 // Worker results come back through the call-after queue: every wait below pumps events while it
 // waits, so they are installed.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,7 +37,10 @@ namespace testkit_wx {
 
 using namespace std::chrono_literals;
 
-// Runs the GoogleTest cases inside a wx application (the shared main calls it).
+// Starts a wx application for tests and benchmarks; false when there is no display.
+bool start_wx_app(int& argc, char** argv);
+// Runs the GoogleTest cases inside a wx application with an active event loop (the shared main
+// calls it) and ends the process with their status.
 int run_all_tests(int argc, char** argv);
 
 // Dispatches GUI events, queued calls and idle work (deferred destruction) until nothing has
@@ -100,6 +104,12 @@ private:
     httplib::Server http_;
     std::unique_ptr<testkit::ServerThread> running_;
 };
+
+class FakeHolidayServer;
+// Makes `dir` the program folder of a calendar: sounds, catalogues, a fresh settings file, the
+// recording speech library and sound player, the holiday module pointed at `server` with an
+// empty cache.
+void prepare_program_folder(const std::filesystem::path& dir, const FakeHolidayServer& server);
 
 // One calendar in a temporary program folder: sounds, catalogues, settings file, the recording
 // speech library and sound player, the holiday module pointed at `server` with an empty cache.

@@ -1,0 +1,109 @@
+// How long a navigation key within a loaded year takes to reach the speech call: keys go through
+// the frame's real char hook and on_key_down, speech and sound are the recording fakes, the
+// holiday data comes from a fake server on 127.0.0.1.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <wx/evtloop.h>
+
+#include "config.h"
+#include "testkit_wx.h"
+#include "ui/dates.h"
+#include "ui/wxtext.h"
+
+using namespace testkit_wx;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+CalendarFrame* frame = nullptr;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Time of the whole key handler (the speak call is made inside it; what follows it is the move
+// sound, the start of the date lookup worker and the layout) and time until the text reaches the
+// speech library on its own thread. The benchmark's own time is key to speech library.
+void BM_NavigationKeyToSpeak(benchmark::State& state) {
+    std::vector<double> handler_us, arrival_us;
+    bool forward = true;
+    for (auto _ : state) {
+        testkit::clear_spoken();
+        const auto start = Clock::now();
+        send_key(*frame, forward ? WXK_RIGHT : WXK_LEFT);
+        const auto handled = Clock::now();
+        // The speech thread needs nothing from the GUI thread: wait without pumping.
+        const bool spoken = testkit::wait_for_spoken(1, 2s);
+        const auto arrived = Clock::now();
+        state.PauseTiming();
+        if (!spoken) {
+            state.SkipWithError("no speech");
+            break;
+        }
+        handler_us.push_back(std::chrono::duration<double, std::micro>(handled - start).count());
+        arrival_us.push_back(std::chrono::duration<double, std::micro>(arrived - start).count());
+        pump(2ms);
+        forward = !forward;
+        state.ResumeTiming();
+    }
+    state.counters["median_handler_us"] = median(handler_us);
+    state.counters["median_to_speech_library_us"] = median(arrival_us);
+}
+BENCHMARK(BM_NavigationKeyToSpeak)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The steps a step announcement takes before its speak call, one by one, to show where the
+// key-to-speech time goes.
+template <typename Step>
+void BM_BeforeSpeak(benchmark::State& state, Step step) {
+    for (auto _ : state) {
+        step();
+        state.PauseTiming();
+        pump(1ms);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(BM_BeforeSpeak, translation_fetch,
+                  [] { benchmark::DoNotOptimize(config::get_translation_func()); })
+    ->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BeforeSpeak, date_text, [] {
+    benchmark::DoNotOptimize(ui::format_date(frame->current_date, "%A, %B %d, %Y"));
+})->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BeforeSpeak, date_label, [] {
+    static bool odd = false;
+    odd = !odd;
+    frame->date_display_text->SetLabelText(odd ? "Tuesday, June 10, 2025" : "Wednesday, June 11, 2025");
+})->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!start_wx_app(argc, argv)) return 2;
+    int rc = 0;
+    {
+        wxGUIEventLoop loop;
+        wxEventLoopActivator active(&loop);
+        testkit::TempDir dir;
+        FakeHolidayServer server;
+        server.set_public_holidays(2025, R"([
+          {"date": "2025-06-10", "localName": "Bench Day", "types": ["Public"]},
+          {"date": "2025-06-11", "localName": "Second Day", "types": ["Public"]}
+        ])");
+        prepare_program_folder(dir.path(), server);
+        frame = new CalendarFrame(nullptr, "Velkaro");
+        pump_until([] { return frame->current_year_of_data.has_value(); });
+        frame->current_date = date::year{2025} / 6 / 10;
+        frame->_ensure_year_data_loaded_if_needed_sync(2025);
+        pump();
+        benchmark::Initialize(&argc, argv);
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+    }
+    std::fflush(stdout);
+    std::_Exit(rc);
+}
