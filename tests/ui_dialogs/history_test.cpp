@@ -133,3 +133,13 @@ TEST_F(HistoryTest, MissingYearDataIsToldAndFetchedOnceMoreInTheBackground) {
     EXPECT_TRUE(script.titles().empty());
     EXPECT_EQ(count_spoken(long_date(ymd(2032, 6, 1))), 1);
 }
+
+TEST_F(HistoryTest, ANamelessPublicHolidayIsTitledWithTheCustomEventsName) {
+    server.set_public_holidays(2030, R"([{"date": "2030-09-01", "types": ["Public"]}])");
+    server.set_custom_document(custom_document_json(
+        {{"2030-09-01", "Harvest fair", "Observance", false, "Held since 1920."}}));
+    open_frame_at(2030, 9, 1);
+    press_i(close_by_escape);
+    ASSERT_EQ(script.titles(), std::vector<std::string>{"History for: Harvest fair"});
+    EXPECT_EQ(shown_text, "Held since 1920.");
+}
