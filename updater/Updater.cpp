@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "downloader.h"
 #include "update_check.h"
 
 namespace updater {
@@ -50,6 +51,7 @@ int main(const std::vector<std::string>& args) {
         return 1;
     }
     run_update_check();
+    discard_unfinished_downloads();
     return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 
 #include "Updater.h"
 #include "manifest.h"
@@ -32,6 +34,35 @@ std::string base_name(const std::string& path) {
 }
 
 namespace {
+
+struct Unfinished {
+    std::mutex mutex;
+    std::set<fs::path> paths;
+};
+
+// Never destroyed: a download thread may still run while the program ends.
+Unfinished& unfinished() {
+    static auto* u = new Unfinished;
+    return *u;
+}
+
+// Registers a temporary file for as long as its transfer is under way.
+class UnfinishedFile {
+public:
+    explicit UnfinishedFile(fs::path p) : path_(std::move(p)) {
+        std::lock_guard<std::mutex> lock(unfinished().mutex);
+        unfinished().paths.insert(path_);
+    }
+    ~UnfinishedFile() {
+        std::lock_guard<std::mutex> lock(unfinished().mutex);
+        unfinished().paths.erase(path_);
+    }
+    UnfinishedFile(const UnfinishedFile&) = delete;
+    UnfinishedFile& operator=(const UnfinishedFile&) = delete;
+
+private:
+    fs::path path_;
+};
 
 struct Progress {
     std::int64_t total;
@@ -94,6 +125,7 @@ void download_one(const BatchRecord& record, const std::string& base_dl_url, Pro
     post_message(UPDATE_STATUS_TOPIC, {{"status_message", "Mengunduh " + base_name(record.path) + "..."}});
     const fs::path target = record.path;
     const fs::path tmp = platform::fs::temp_path_beside(target);
+    UnfinishedFile registered(tmp);
     try {
         receive_into(url, tmp, progress);
         std::string got = file_hash(tmp.string());
@@ -136,6 +168,14 @@ void _download_worker_entry(std::vector<BatchRecord> files_to_download_list, std
         post_message(DOWNLOAD_COMPLETE_TOPIC, {});
     } catch (...) {
         post_message(DOWNLOAD_ERROR_TOPIC, {{"error_message", failure_text(current_filename_for_error)}});
+    }
+}
+
+void discard_unfinished_downloads() {
+    std::lock_guard<std::mutex> lock(unfinished().mutex);
+    for (const auto& p : unfinished().paths) {
+        std::error_code ec;
+        fs::remove(p, ec);
     }
 }
 

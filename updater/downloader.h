@@ -35,4 +35,8 @@ std::string base_name(const std::string& path);
 void _download_worker_entry(std::vector<BatchRecord> files_to_download_list, std::int64_t total_overall_size_bytes,
                             std::string base_dl_url);
 
+// Removes the temporary files of transfers still under way, so ending the program mid-file
+// leaves nothing beside the installed copies (which such a transfer never touches).
+void discard_unfinished_downloads();
+
 }  // namespace updater

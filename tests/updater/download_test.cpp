@@ -144,6 +144,24 @@ TEST_F(Batch, FileLargerThanAnyBodyLimitArrivesWhole) {
     EXPECT_EQ(std::filesystem::file_size(dir / "big/Velkaro.exe"), body.size());
 }
 
+TEST_F(Batch, EndingTheProgramMidFileLeavesNoTemporaryBehind) {
+    testkit::write_all(dir / "big.dat", "installed");
+    const std::string body(200000, 'b');
+    kit::Reply reply{200, body};
+    reply.hold = std::make_shared<std::atomic<bool>>(true);
+    reply.pause_after = 50000;
+    server.set("big.dat", reply);
+    std::thread worker([&] { run({BatchRecord{"big.dat", 200000, kit::sha1_hex(body)}}); });
+    bool receiving = kit::pump_until([&] { return files_in(dir.path()).size() == 2; });
+    discard_unfinished_downloads();
+    auto left = files_in(dir.path());
+    reply.hold->store(false);
+    worker.join();
+    ASSERT_TRUE(receiving);
+    EXPECT_EQ(left, (std::vector<std::string>{"big.dat"}));
+    EXPECT_EQ(testkit::read_all(dir / "big.dat"), "installed");
+}
+
 TEST_F(Batch, UpperCaseDigestMatches) {
     auto rec = serve("u.txt", "upper", 5);
     for (auto& ch : rec.digest) ch = static_cast<char>(std::toupper(ch));

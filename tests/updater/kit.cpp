@@ -30,6 +30,16 @@ FakeUpdateFolder::FakeUpdateFolder() {
                 sink.done();
                 return true;
             });
+        } else if (reply.hold) {
+            auto body = std::make_shared<std::string>(reply.body);
+            auto hold = reply.hold;
+            std::size_t pause = reply.pause_after;
+            res.set_content_provider(body->size(), "application/octet-stream",
+                                     [body, hold, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                         if (offset < pause) return sink.write(body->data() + offset, pause - offset);
+                                         while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                         return sink.write(body->data() + offset, body->size() - offset);
+                                     });
         } else if (reply.cut_after != std::string::npos) {
             auto body = std::make_shared<std::string>(reply.body);
             std::size_t cut = reply.cut_after;

@@ -5,7 +5,9 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <deque>
 #include <functional>
 #include <map>
@@ -25,6 +27,9 @@ struct Reply {
     bool chunked = false;            // no Content-Length
     std::size_t cut_after = std::string::npos;  // announce the whole body, send only this much
     std::map<std::string, std::string> headers = {};
+    // While it holds true, the body stops after `pause_after` bytes.
+    std::shared_ptr<std::atomic<bool>> hold = nullptr;
+    std::size_t pause_after = 0;
 };
 
 struct Hit {
