@@ -52,6 +52,8 @@ platform::http::Response post_feedback(const nlohmann::ordered_json& payload);
 struct Settings {
     std::string endpoint;       // the maker's server followed by "/feedback.php"
     long timeout_seconds = 15;  // on the connection and on each wait for data
+    // A public IPv4 address toward which the outbound interface is found (nothing is sent).
+    std::string ip_probe_address;
 };
 Settings& settings();
 

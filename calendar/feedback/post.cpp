@@ -5,7 +5,8 @@
 namespace feedback {
 
 Settings& settings() {
-    static Settings s{std::string(build_settings::MAKER_SERVER) + "/feedback.php", 15};
+    static Settings s{std::string(build_settings::MAKER_SERVER) + "/feedback.php", 15,
+                      build_settings::IP_PROBE_ADDRESS};
     return s;
 }
 

@@ -137,7 +137,8 @@ protected:
             res.set_content(answer, "text/plain");
         });
         running = std::make_unique<testkit::ServerThread>(server);
-        feedback::settings() = {running->url("/feedback.php"), 1};
+        feedback::settings().endpoint = running->url("/feedback.php");
+        feedback::settings().timeout_seconds = 1;
     }
     void TearDown() override {
         {

@@ -1,0 +1,68 @@
+// Submit of the feedback dialog: the checks in order, the attachment, the payload, the POST and
+// its outcome, each told in a message box over the dialog. Nothing of a submission is logged.
+#include <chrono>
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include "feedback.h"
+#include "ui.h"
+#include "ui/feedback_dialog.h"
+#include "ui/wxtext.h"
+#include "unitext.h"
+
+namespace ui {
+namespace {
+
+void show_box(wxDialog* parent, const std::string& text, const std::string& caption, long icon) {
+    wxMessageBox(to_wx(text), to_wx(caption), wxOK | icon, parent);
+}
+
+// Sends the payload; true when the server took it (status 200).
+bool send_and_report(wxDialog* dialog, const TranslationFunc& _, const nlohmann::ordered_json& payload) {
+    platform::http::Response res;
+    try {
+        res = feedback::post_feedback(payload);
+    } catch (const platform::http::Error& e) {
+        show_box(dialog, _("Request failed") + ": " + e.what(), _("Error"), wxICON_ERROR);
+        return false;
+    }
+    if (res.status == 200) {
+        show_box(dialog, _("Feedback submitted successfully!"), _("Success"), wxICON_INFORMATION);
+        return true;
+    }
+    show_box(dialog,
+             _("Failed to submit") + ": " + std::to_string(res.status) + " " + unitext::decode_lossy(res.body),
+             _("Error"), wxICON_ERROR);
+    return false;
+}
+
+}  // namespace
+
+void FeedbackDialog::onSubmitFB(wxCommandEvent&) {
+    const TranslationFunc& _ = frame->_;
+    const std::string title = unitext::strip(from_wx(txt_title->GetValue()));
+    const std::string message = unitext::strip(from_wx(txt_message->GetValue()));
+    if (title.empty() || message.empty())
+        return show_box(dialog, _("Title and Message are required."), _("Error"), wxICON_ERROR);
+    if (!chk_agree->GetValue())
+        return show_box(dialog, _("You must agree before submitting."), _("Error"), wxICON_ERROR);
+    try {
+        std::optional<feedback::Attachment> attachment;
+        try {
+            attachment = feedback::read_attachment(from_wx(txt_filepath->GetValue()));
+        } catch (const feedback::ReadError& e) {
+            return show_box(dialog, _("Failed to read file") + ": " + e.what(), _("Error"), wxICON_ERROR);
+        }
+        nlohmann::ordered_json system_info =
+            feedback::build_system_info(std::chrono::system_clock::now(), frame->get_ip());
+        if (send_and_report(dialog, _, feedback::build_payload(title, message, attachment, std::move(system_info))))
+            dialog->EndModal(wxID_OK);
+    } catch (const std::exception&) {
+        // Anything else ends this press only; the dialog stays open with what was entered.
+    }
+}
+
+}  // namespace ui

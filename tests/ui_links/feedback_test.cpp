@@ -1,0 +1,385 @@
+// Key B: the feedback dialog, its attachment choice, and Submit against a fake endpoint.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "config.h"
+#include "feedback.h"
+#include "links_fixture.h"
+#include "ui/feedback_dialog.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using links_test::Box;
+
+// The dialog's controls, found in creation order, which is also the tab order.
+struct Controls {
+    wxDialog* dialog = nullptr;
+    wxTextCtrl* title = nullptr;
+    wxTextCtrl* message = nullptr;
+    wxTextCtrl* path = nullptr;
+    wxButton* browse = nullptr;
+    wxCheckBox* agree = nullptr;
+    wxButton* submit = nullptr;
+    wxButton* cancel = nullptr;
+    std::vector<std::string> tab_order;  // class and label of each child
+
+    explicit Controls(wxDialog& d) : dialog(&d) {
+        std::vector<wxWindow*> kids(d.GetChildren().begin(), d.GetChildren().end());
+        for (wxWindow* w : kids)
+            tab_order.push_back(wxString(w->GetClassInfo()->GetClassName()).utf8_string() + " " +
+                                w->GetLabel().utf8_string().substr(0, 20));
+        if (kids.size() != 9) return;
+        title = dynamic_cast<wxTextCtrl*>(kids[1]);
+        message = dynamic_cast<wxTextCtrl*>(kids[3]);
+        path = dynamic_cast<wxTextCtrl*>(kids[4]);
+        browse = dynamic_cast<wxButton*>(kids[5]);
+        agree = dynamic_cast<wxCheckBox*>(kids[6]);
+        submit = dynamic_cast<wxButton*>(kids[7]);
+        cancel = dynamic_cast<wxButton*>(kids[8]);
+    }
+    bool complete() const { return title && message && path && browse && agree && submit && cancel; }
+    void fill(const std::string& t, const std::string& m, bool consent) const {
+        title->SetValue(wxString::FromUTF8(t));
+        message->SetValue(wxString::FromUTF8(m));
+        agree->SetValue(consent);
+    }
+};
+
+void click(wxButton* button) {
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->HandleWindowEvent(event);
+}
+
+// The toolkit's file chooser takes a preset path only once its folder has loaded.
+int choose(wxFileDialog& chooser, const std::string& path) {
+    chooser.SetPath(wxString::FromUTF8(path));
+    testkit_wx::pump_until([&] { return chooser.GetPath().utf8_string() == path; }, std::chrono::seconds(2));
+    return wxID_OK;
+}
+
+// The fake feedback endpoint: records each request and answers with a set status, or stalls.
+struct Endpoint {
+    httplib::Server server;
+    std::mutex m;
+    std::condition_variable cv;
+    bool released = false;
+    bool stall = false;
+    int status = 200;
+    std::string answer = "ok";
+    std::vector<std::string> bodies;
+    std::unique_ptr<testkit::ServerThread> running;
+
+    Endpoint() {
+        server.Post("/feedback.php", [this](const httplib::Request& req, httplib::Response& res) {
+            std::unique_lock<std::mutex> lock(m);
+            bodies.push_back(req.body);
+            if (stall) cv.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
+            res.status = status;
+            res.set_content(answer, "text/plain");
+        });
+        running = std::make_unique<testkit::ServerThread>(server);
+    }
+    ~Endpoint() {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            released = true;
+        }
+        cv.notify_all();
+        running.reset();
+    }
+    std::size_t count() {
+        std::lock_guard<std::mutex> lock(m);
+        return bodies.size();
+    }
+    json last() {
+        std::lock_guard<std::mutex> lock(m);
+        return bodies.empty() ? json() : json::parse(bodies.back());
+    }
+};
+
+class Feedback : public testkit_wx::CalendarFixture {
+protected:
+    Endpoint endpoint;
+    feedback::Settings saved = feedback::settings();
+    links_test::ModalPlan plan;
+    std::vector<Box> boxes;
+    testkit::TempDir files;
+    int dialog_result = 0;
+
+    void SetUp() override {
+        CalendarFixture::SetUp();
+        feedback::settings().endpoint = endpoint.running->url("/feedback.php");
+        feedback::settings().timeout_seconds = 1;
+        feedback::settings().ip_probe_address = "127.0.0.1";
+        open_frame();
+    }
+    void TearDown() override {
+        feedback::settings() = saved;
+        EXPECT_EQ(plan.pending(), 0u) << "a dialog the test waited for was not shown";
+        CalendarFixture::TearDown();
+    }
+    // Presses B; `step` runs inside the open feedback dialog, which is cancelled afterwards if
+    // the step left it open. Answers whether the dialog was shown. Dialogs planned before are
+    // the ones the step opens.
+    bool with_dialog(const std::function<void(Controls&)>& step) {
+        bool shown = false;
+        plan.first([&](wxDialog& d) {
+            shown = true;
+            wxTheApp->CallAfter([&] {
+                Controls c(d);
+                EXPECT_TRUE(c.complete()) << testing::PrintToString(c.tab_order);
+                if (c.complete()) step(c);
+                if (d.IsModal()) d.EndModal(wxID_CANCEL);
+                dialog_result = d.GetReturnCode();
+            });
+            return wxID_NONE;
+        });
+        testkit_wx::send_key(*frame, 'B');
+        return shown;
+    }
+    void expect_box(const std::string& message, const std::string& caption, long icon) {
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].message, message);
+        EXPECT_EQ(boxes[0].caption, caption);
+        EXPECT_EQ(boxes[0].style & (wxICON_ERROR | wxICON_INFORMATION), icon);
+    }
+    std::string log_file(const std::string& name, const std::string& bytes) {
+        testkit::write_all(files / name, bytes);
+        return (files / name).string();
+    }
+};
+
+TEST_F(Feedback, DialogHasItsControlsInTabOrderAndCancelSendsNothing) {
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        EXPECT_EQ(c.dialog->GetTitle(), "Submit Feedback");
+        EXPECT_EQ(c.dialog->GetParent(), frame);
+        EXPECT_EQ(c.tab_order, (std::vector<std::string>{
+                                   "wxStaticText Title *", "wxTextCtrl ", "wxStaticText Message *",
+                                   "wxTextCtrl ", "wxTextCtrl ", "wxButton Attach .log File",
+                                   "wxCheckBox By submitting this f", "wxButton Submit", "wxButton Cancel"}));
+        EXPECT_TRUE(c.message->IsMultiLine());
+        EXPECT_FALSE(c.path->IsEditable());
+        EXPECT_TRUE(c.title->IsEmpty() && c.message->IsEmpty() && c.path->IsEmpty());
+        EXPECT_FALSE(c.agree->GetValue());
+        c.fill("typed", "text", true);
+        click(c.cancel);
+        EXPECT_FALSE(c.dialog->IsModal());
+    }));
+    EXPECT_EQ(dialog_result, wxID_CANCEL);
+    testkit_wx::pump();
+    for (wxWindow* w : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<wxDialog*>(w), nullptr) << "dialog not destroyed";
+    // Reopened, it starts empty.
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        EXPECT_TRUE(c.title->IsEmpty() && c.message->IsEmpty());
+        EXPECT_FALSE(c.agree->GetValue());
+    }));
+    testkit_wx::settle();
+    EXPECT_EQ(endpoint.count(), 0u);
+    EXPECT_TRUE(testkit::spoken_texts().empty());
+    EXPECT_TRUE(testkit::played_sounds().empty());
+}
+
+TEST_F(Feedback, FileChoiceReplacesThePathAndCancellingKeepsIt) {
+    const std::string first = log_file("first.log", "a"), second = log_file("second.log", "b");
+    std::string message, wildcard;
+    long style = 0;
+    plan.then([&](wxDialog& d) {
+        auto& chooser = dynamic_cast<wxFileDialog&>(d);
+        message = chooser.GetMessage().utf8_string();
+        wildcard = chooser.GetWildcard().utf8_string();
+        style = chooser.GetWindowStyle();
+        return choose(chooser, first);
+    });
+    plan.then([&](wxDialog& d) { return choose(dynamic_cast<wxFileDialog&>(d), second); });
+    plan.then([&](wxDialog&) { return wxID_CANCEL; });
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        click(c.browse);
+        EXPECT_EQ(c.path->GetValue().utf8_string(), first);
+        click(c.browse);
+        EXPECT_EQ(c.path->GetValue().utf8_string(), second);
+        click(c.browse);
+        EXPECT_EQ(c.path->GetValue().utf8_string(), second);
+    }));
+    EXPECT_EQ(message, "Choose a .log file");
+    EXPECT_EQ(wildcard, "Log files (*.log)|*.log");
+    EXPECT_TRUE((style & wxFD_OPEN) && (style & wxFD_FILE_MUST_EXIST));
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* title;
+    const char* message;
+    bool agree;
+    const char* box;
+};
+
+class FeedbackRefusal : public Feedback, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(FeedbackRefusal, ShowsOneBoxAndKeepsTheDialogOpen) {
+    const RefusalCase& c = GetParam();
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& ctl) {
+        ctl.fill(c.title, c.message, c.agree);
+        click(ctl.submit);
+        EXPECT_TRUE(ctl.dialog->IsModal());
+        EXPECT_EQ(ctl.title->GetValue().utf8_string(), c.title);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].parent, ctl.dialog);
+    }));
+    expect_box(c.box, "Error", wxICON_ERROR);
+    EXPECT_EQ(endpoint.count(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedbackRefusal,
+    ::testing::Values(
+        RefusalCase{"BlankTitle", "   ", "m", true, "Title and Message are required."},
+        RefusalCase{"EmptyMessage", "t", "", true, "Title and Message are required."},
+        RefusalCase{"IdeographicSpaceMessage", "t", "\xE3\x80\x80\n", true, "Title and Message are required."},
+        RefusalCase{"FieldsBeforeConsent", "", "", false, "Title and Message are required."},
+        RefusalCase{"NoConsent", "t", "m", false, "You must agree before submitting."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Feedback, AcceptedSubmissionSendsThePayloadAndEndsTheDialog) {
+    const std::string path = log_file("app.log", "abc\r\ndef");
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("  My title\t", " Line 1\nLine 2 ", true);
+        c.path->SetValue(wxString::FromUTF8(path));
+        click(c.submit);
+        EXPECT_FALSE(c.dialog->IsModal());
+    }));
+    EXPECT_EQ(dialog_result, wxID_OK);
+    expect_box("Feedback submitted successfully!", "Success", wxICON_INFORMATION);
+    ASSERT_EQ(endpoint.count(), 1u);
+    json p = endpoint.last();
+    EXPECT_EQ(p["title"], "My title");
+    EXPECT_EQ(p["message"], "Line 1\nLine 2");
+    EXPECT_EQ(p["file_attached"], true);
+    EXPECT_EQ(p["file_name"], "app.log");
+    EXPECT_EQ(p["file_content"], json({"abc", "def"}));
+    EXPECT_EQ(p["system_info_client"]["self._ip_address"], "127.0.0.1");
+    EXPECT_EQ(p["system_info_client"]["app_version"], "1.0.0-Beta.3");
+    for (const auto& line : log_lines()) {
+        EXPECT_EQ(line.find("My title"), std::string::npos) << "a submission reached the log: " << line;
+        EXPECT_EQ(line.find("abc"), std::string::npos) << "a submission reached the log: " << line;
+    }
+}
+
+TEST_F(Feedback, PathThatDoesNotQualifyGoesWithoutAFile) {
+    const std::string upper = log_file("app.LOG", "abc");
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("t", "m", true);
+        c.path->SetValue(wxString::FromUTF8(upper));
+        click(c.submit);
+    }));
+    json p = endpoint.last();
+    EXPECT_EQ(p["file_attached"], false);
+    EXPECT_EQ(p["file_name"], "");
+    EXPECT_TRUE(p["file_content"].is_null());
+}
+
+TEST_F(Feedback, UnreadableOrOversizedFileBlocksTheSubmission) {
+    std::filesystem::create_directory(files / "folder.log");
+    const std::string big = log_file("big.log", std::string(feedback::MAX_ATTACHMENT_BYTES + 1, 'x'));
+    plan.then(links_test::answer_box(boxes));
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("t", "m", true);
+        c.path->SetValue(wxString::FromUTF8((files / "folder.log").string()));
+        click(c.submit);
+        c.path->SetValue(wxString::FromUTF8(big));
+        click(c.submit);
+        EXPECT_TRUE(c.dialog->IsModal());
+    }));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].message.rfind("Failed to read file: ", 0), 0u) << boxes[0].message;
+    EXPECT_EQ(boxes[1].message, "Failed to read file: the file is larger than 5 MB");
+    EXPECT_EQ(boxes[1].caption, "Error");
+    EXPECT_EQ(endpoint.count(), 0u);
+}
+
+struct AnswerCase {
+    const char* name;
+    int status;
+    const char* body;
+    const char* box;
+};
+
+class FeedbackAnswer : public Feedback, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(FeedbackAnswer, OtherThan200IsAFailureAndTheDialogStays) {
+    const AnswerCase& c = GetParam();
+    endpoint.status = c.status;
+    endpoint.answer = c.body;
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& ctl) {
+        ctl.fill("t", "m", true);
+        click(ctl.submit);
+        EXPECT_TRUE(ctl.dialog->IsModal());
+    }));
+    expect_box(c.box, "Error", wxICON_ERROR);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeedbackAnswer,
+    ::testing::Values(AnswerCase{"Created", 201, "created", "Failed to submit: 201 created"},
+                      AnswerCase{"CreatedEmpty", 201, "", "Failed to submit: 201 "},
+                      AnswerCase{"ServerError", 500, "caf\xC3\xA9 \xff", "Failed to submit: 500 caf\xC3\xA9 \xEF\xBF\xBD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Feedback, SilentServerIsARequestFailureAndSubmitSendsAgain) {
+    endpoint.stall = true;
+    plan.then(links_test::answer_box(boxes));
+    plan.then(links_test::answer_box(boxes));
+    std::string first_time;
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("t", "m", true);
+        click(c.submit);
+        first_time = endpoint.last()["system_info_client"]["report_time_client_utc"];
+        click(c.submit);
+        EXPECT_TRUE(c.dialog->IsModal());
+    }));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].message.rfind("Request failed: ", 0), 0u) << boxes[0].message;
+    EXPECT_EQ(endpoint.count(), 2u);
+    EXPECT_NE(endpoint.last()["system_info_client"]["report_time_client_utc"], first_time);
+}
+
+TEST_F(Feedback, TextsFollowTheLanguage) {
+    config::set_global_language("id");
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        EXPECT_EQ(c.dialog->GetTitle().utf8_string(), "Kirim Masukan");
+        EXPECT_EQ(c.submit->GetLabel().utf8_string(), "Kirim");
+        click(c.submit);
+    }));
+    config::set_global_language("en");
+    expect_box("Judul dan Pesan wajib diisi.", "Kesalahan", wxICON_ERROR);
+}
+
+TEST_F(Feedback, ClientAddressIsDottedOrNotAvailable) {
+    EXPECT_EQ(frame->get_ip(), "127.0.0.1");
+    feedback::settings().ip_probe_address = "not an address";
+    EXPECT_EQ(frame->get_ip(), "N/A");
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("t", "m", true);
+        click(c.submit);
+    }));
+    EXPECT_EQ(endpoint.last()["system_info_client"]["self._ip_address"], "N/A");
+}
+
+}  // namespace
