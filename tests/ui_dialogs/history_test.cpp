@@ -108,16 +108,6 @@ TEST_F(HistoryTest, EscapeClosesLikeTheButtonAndOtherKeysPassOn) {
     EXPECT_EQ(wxWindow::FindFocus(), frame->panel);
 }
 
-TEST_F(HistoryTest, APublicHolidayCarriesTheCustomEventsHistory) {
-    serve(2030, {{"2030-08-17", "Independence Day"}});
-    server.set_custom_document(custom_document_json(
-        {{"2030-08-17", "Flag ceremony", "Observance", false, "First held in 1946."}}));
-    open_frame_at(2030, 8, 17);
-    press_i(close_by_escape);
-    ASSERT_EQ(script.titles(), std::vector<std::string>{"History for: Independence Day"});
-    EXPECT_EQ(shown_text, "First held in 1946.");
-}
-
 TEST_F(HistoryTest, MissingYearDataIsToldAndFetchedOnceMoreInTheBackground) {
     open_frame_at(2032, 6, 1);  // nothing served: every fetch of the year brings an empty list
     const int requests = server.requests_for_year(2032);
@@ -134,12 +124,31 @@ TEST_F(HistoryTest, MissingYearDataIsToldAndFetchedOnceMoreInTheBackground) {
     EXPECT_EQ(count_spoken(long_date(ymd(2032, 6, 1))), 1);
 }
 
-TEST_F(HistoryTest, ANamelessPublicHolidayIsTitledWithTheCustomEventsName) {
-    server.set_public_holidays(2030, R"([{"date": "2030-09-01", "types": ["Public"]}])");
-    server.set_custom_document(custom_document_json(
-        {{"2030-09-01", "Harvest fair", "Observance", false, "Held since 1920."}}));
-    open_frame_at(2030, 9, 1);
-    press_i(close_by_escape);
-    ASSERT_EQ(script.titles(), std::vector<std::string>{"History for: Harvest fair"});
-    EXPECT_EQ(shown_text, "Held since 1920.");
+TEST_F(HistoryTest, APublicHolidayShowsTheHistoryOfTheCustomEventOnItsDate) {
+    struct Case {
+        const char* name;
+        int day;
+        std::string public_json;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"under the holiday's name", 17,
+         R"([{"date": "2030-08-17", "localName": "Independence Day", "types": ["Public"]}])",
+         "History for: Independence Day"},
+        {"a holiday sent without a name takes the custom event's", 18,
+         R"([{"date": "2030-08-18", "types": ["Public"]}])", "History for: Flag ceremony"},
+    };
+    open_frame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.set_public_holidays(2030, c.public_json);
+        server.set_custom_document(custom_document_json(
+            {{"2030-08-" + std::to_string(c.day), "Flag ceremony", "Observance", false, "First held in 1946."}}));
+        frame->current_year_of_data.reset();  // the next load fetches the new answer
+        show(ymd(2030, 8, c.day));
+        press_i(close_by_escape);
+        ASSERT_EQ(script.titles().back(), c.title);
+        EXPECT_EQ(shown_text, "First held in 1946.");
+        settle(50ms);
+    }
 }
