@@ -34,8 +34,8 @@ std::string DLL_PATH();
 void add_trusted_digest(const std::string& hex);
 bool is_trusted_digest(const std::string& hex);
 
-// Puts the module back to speech off so a test can run the set-up again. A library that was
-// loaded stays loaded (it is never unloaded).
+// Puts the module back to speech off, as before the set-up, so a test can run the set-up again.
+// A library that was loaded stays loaded (it is never unloaded).
 void reset_for_tests();
 
 }  // namespace nvda

@@ -74,10 +74,8 @@ void speak_on_thread(detail::SpeakFn fn, std::u16string text) {
 }  // namespace
 
 void setup() {
+    reset_for_tests();
     auto& st = state();
-    st.loaded = false;
-    st.speak_fn = nullptr;
-    st.nvda_lib = nullptr;
     std::error_code ec;
     st.dll_path = std::filesystem::absolute(DLL_FILE, ec).string();
     if (!file_present(st.dll_path)) {
