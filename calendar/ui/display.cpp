@@ -23,12 +23,12 @@ std::optional<holidays::DateLookupRecord> look_up(const ui::Date& target,
                                                   const std::string& country_code) {
     const int year = ui::year_of(target);
     if (loaded_year == year && loaded_list && !loaded_list->empty()) {
-        return holidays::check_date_is_holiday(to_calendar_date(target), loaded_list);
+        return holiday_checker::check_date_is_holiday(to_calendar_date(target), loaded_list);
     }
     ui::logger().warning("Holiday info worker: Data for " + std::to_string(year) +
                          " not in sync with main cache. Fetching directly for this date.");
-    ui::YearEvents year_events_temp = holidays::get_holidays_for_year(year, country_code, false);
-    return holidays::check_date_is_holiday(to_calendar_date(target), year_events_temp);
+    ui::YearEvents year_events_temp = holiday_checker::get_holidays_for_year(year, country_code, false);
+    return holiday_checker::check_date_is_holiday(to_calendar_date(target), year_events_temp);
 }
 
 }  // namespace

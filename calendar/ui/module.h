@@ -15,6 +15,9 @@
 #include "holidays.h"
 #include "log.h"
 
+// The window reaches the holiday data under this one name.
+namespace holiday_checker = holidays;
+
 namespace ui {
 
 // The window's log lines.

@@ -30,7 +30,7 @@ void CalendarFrame::_load_data_for_current_year_threaded(int year_to_load, bool 
     auto _worker = [this, window, year_to_load, captured_country_code, force_refresh,
                     on_finish_callback] {
         ui::YearEvents list =
-            holidays::get_holidays_for_year(year_to_load, captured_country_code, force_refresh);
+            holiday_checker::get_holidays_for_year(year_to_load, captured_country_code, force_refresh);
         window.post([this, list, year_to_load, on_finish_callback] {
             _finalize_year_data_load(list, year_to_load, on_finish_callback);
         });
@@ -81,7 +81,7 @@ void CalendarFrame::_ensure_year_data_loaded_if_needed_sync(int year_to_load) {
         "Synchronously loading data for year {} for navigation/filter/history check.",
         year_to_load));
     ui::YearEvents list =
-        holidays::get_holidays_for_year(year_to_load, config::current_country_code(), false);
+        holiday_checker::get_holidays_for_year(year_to_load, config::current_country_code(), false);
     current_year_full_events = list;
     all_event_types_for_year = _extract_types_from_events(list);
     current_year_of_data = year_to_load;

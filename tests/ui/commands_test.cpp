@@ -1,5 +1,4 @@
 // The letter commands of the window itself: time, refresh and closing.
-#include <ctime>
 #include <fstream>
 
 #include <date/tz.h>
@@ -17,15 +16,10 @@ using namespace testkit_wx;
 
 namespace {
 
+// Worked out apart from the window's own formatting: English AM/PM as the English time locale has.
 std::string clock_in(const std::string& zone, std::chrono::system_clock::time_point when) {
-    auto local = date::make_zoned(zone, date::floor<std::chrono::seconds>(when)).get_local_time();
-    date::hh_mm_ss<std::chrono::seconds> t{local - date::floor<date::days>(local)};
-    std::tm tm{};
-    tm.tm_hour = static_cast<int>(t.hours().count());
-    tm.tm_min = static_cast<int>(t.minutes().count());
-    tm.tm_sec = static_cast<int>(t.seconds().count());
-    char buf[32];
-    return std::string(buf, std::strftime(buf, sizeof buf, "%I:%M:%S %p", &tm));
+    return date::format("%I:%M:%S %p",
+                        date::make_zoned(zone, date::floor<std::chrono::seconds>(when)));
 }
 
 void select_stored_country(const std::string& code) {
