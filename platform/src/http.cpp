@@ -242,7 +242,10 @@ Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t
     if (rc != CURLE_OK) {
         std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
         if (rc == CURLE_OPERATION_TIMEDOUT) why = "timed out: " + why;
-        if (is_network_code(rc)) throw NetworkError(why, static_cast<int>(rc));
+        // A connection broken before any response is the server's failure to answer, not a
+        // broken body.
+        bool before_response = rc == CURLE_RECV_ERROR && t.response.status == 0;
+        if (is_network_code(rc) || before_response) throw NetworkError(why, static_cast<int>(rc));
         throw Error(why);
     }
     return t.response;
