@@ -1,6 +1,6 @@
-// Sounds through libcanberra (on the desktop's sound server, or ALSA). Every sound uses one fixed id, so cancelling that id stops
-// whatever the program plays; cancel and play run under one lock so that of sounds started at
-// once exactly one is left playing.
+// Sounds through libcanberra (the desktop's sound server, or ALSA). Every sound uses one fixed id,
+// so cancelling that id stops whatever the program plays; cancel and play run under one lock so
+// that of sounds started at once exactly one is left playing.
 #include <alsa/asoundlib.h>
 #include <canberra.h>
 
