@@ -39,6 +39,9 @@ inline char32_t decode(const std::string& s, std::size_t& i) {
     return cp;
 }
 
+}  // namespace detail
+
+// Appends the UTF-8 form of the code point `cp` (at most U+10FFFF) to `out`.
 inline void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -56,7 +59,6 @@ inline void append_utf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-}  // namespace detail
 
 inline std::u16string from_utf8(const std::string& s) {
     std::u16string out;
@@ -88,7 +90,7 @@ inline std::string to_utf8(const char16_t* s) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        detail::append_utf8(out, cp);
+        append_utf8(out, cp);
     }
     return out;
 }
