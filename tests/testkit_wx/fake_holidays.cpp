@@ -27,6 +27,10 @@ void FakeHolidayServer::serve_public(const httplib::Request& req, httplib::Respo
     const int year = std::stoi(req.matches[1]);
     std::unique_lock<std::mutex> lock(mutex_);
     ++requests_[year];
+    if (hold_next_.erase(year)) {
+        holding_one_.insert(year);
+        released_.wait(lock, [&] { return closing_ || holding_one_.count(year) == 0; });
+    }
     released_.wait(lock, [&] { return closing_ || held_.count(year) == 0; });
     auto it = public_.find({year, req.matches[2]});
     res.set_content(it == public_.end() ? "[]" : it->second, "application/json");
@@ -48,10 +52,17 @@ void FakeHolidayServer::hold_year(int year) {
     held_.insert(year);
 }
 
+void FakeHolidayServer::hold_next_request(int year) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hold_next_.insert(year);
+}
+
 void FakeHolidayServer::release_year(int year) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         held_.erase(year);
+        hold_next_.erase(year);
+        holding_one_.erase(year);
     }
     released_.notify_all();
 }
@@ -60,6 +71,8 @@ void FakeHolidayServer::release_all() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         held_.clear();
+        hold_next_.clear();
+        holding_one_.clear();
     }
     released_.notify_all();
 }

@@ -84,6 +84,8 @@ public:
     // The custom event document /languages/data/{country}.json; "{}" when unset.
     void set_custom_document(const std::string& json, const std::string& country = "ID");
     void hold_year(int year);
+    // Holds only the next request for that year; later ones are answered at once.
+    void hold_next_request(int year);
     void release_year(int year);
     void release_all();
     // Requests for that year's public holidays so far.
@@ -99,6 +101,8 @@ private:
     std::map<std::pair<int, std::string>, std::string> public_;
     std::map<std::string, std::string> custom_;
     std::set<int> held_;
+    std::set<int> hold_next_;
+    std::set<int> holding_one_;
     std::map<int, int> requests_;
     bool closing_ = false;
     httplib::Server http_;
