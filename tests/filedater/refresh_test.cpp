@@ -1,15 +1,11 @@
 // The start-up refresh of Updater.exe against a fake update folder on 127.0.0.1.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "fake_endpoint.h"
 #include "filedater.h"
 #include "log.h"
 #include "signing.h"
@@ -37,14 +33,16 @@ public:
     bool cut_short = false;
     bool stall_version = false;
 
-    FakeUpdateFolder() {
-        server_.Get("/update/Updater.version", [this](const httplib::Request&, httplib::Response& r) {
+    // Over HTTP, or over HTTPS when given an httplib::SSLServer.
+    explicit FakeUpdateFolder(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
+        : server_(std::move(server)) {
+        server_->Get("/update/Updater.version", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.version");
-            if (stall_version) stall();
+            if (stall_version) gate_.wait();
             r.status = version_status;
             r.set_content(version, "text/plain");
         });
-        server_.Get("/update/Updater.exe.sig", [this](const httplib::Request&, httplib::Response& r) {
+        server_->Get("/update/Updater.exe.sig", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.exe.sig");
             if (sig == Sig::Missing) {
                 r.status = 404;
@@ -54,7 +52,7 @@ public:
             if (sig == Sig::Bad) s[0] = static_cast<char>(s[0] ^ 1);
             r.set_content(s, "application/octet-stream");
         });
-        server_.Get("/update/Updater.exe", [this](const httplib::Request&, httplib::Response& r) {
+        server_->Get("/update/Updater.exe", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.exe");
             if (!cut_short) return r.set_content(exe, "application/octet-stream");
             std::string half = exe.substr(0, exe.size() / 2);
@@ -64,20 +62,13 @@ public:
                                        return false;
                                    });
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        running_ = std::make_unique<testkit::ServerThread>(*server_);
     }
     ~FakeUpdateFolder() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            released_ = true;
-        }
-        cv_.notify_all();
-        server_.stop();
-        thread_.join();
+        gate_.open();
+        running_.reset();
     }
-    std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/update/"; }
+    std::string base_url() const { return running_->url("/update/"); }
     std::vector<std::string> requests() {
         std::lock_guard<std::mutex> lock(m_);
         return requests_;
@@ -88,16 +79,10 @@ private:
         std::lock_guard<std::mutex> lock(m_);
         requests_.push_back(name);
     }
-    void stall() {
-        std::unique_lock<std::mutex> lock(m_);
-        cv_.wait_for(lock, std::chrono::seconds(5), [this] { return released_; });
-    }
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<testkit::ServerThread> running_;
+    testkit::Gate gate_;
     std::mutex m_;
-    std::condition_variable cv_;
-    bool released_ = false;
     std::vector<std::string> requests_;
 };
 
@@ -296,6 +281,33 @@ TEST_F(Refresh, ExecutableThatCannotBeReplacedKeepsTheVersionText) {
     expect_warning();
     EXPECT_EQ(read_all(version_path), "0.5.0");
     EXPECT_EQ(folder_entries(), (std::vector<std::string>{"Updater.exe", "updater.version"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Over HTTPS the update folder's certificate must check out against the trusted roots.
+TEST(RefreshOverHttps, ReplacesOnlyFromAServerWithATrustedCertificate) {
+    testkit::TestCertificates certs;
+    TestSigner signer;
+    filedater::Settings saved = filedater::settings();
+    for (bool trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "foreign certificate");
+        FakeUpdateFolder server(std::make_unique<httplib::SSLServer>(
+            (trusted ? certs.cert_file() : certs.foreign_cert_file()).c_str(),
+            (trusted ? certs.key_file() : certs.foreign_key_file()).c_str()));
+        server.signature = signer.sign(server.exe);
+        ASSERT_EQ(server.base_url().rfind("https://", 0), 0u);
+        filedater::settings() = {server.base_url(), signer.public_key_hex(), 1};
+        testkit::TempDir dir;
+        write_all(dir / "updater.version", "0.5.0");
+        write_all(dir / "Updater.exe", OLD_EXE);
+        filedater::check_and_update_updater(dir / "Updater.exe", dir / "updater.version");
+        EXPECT_EQ(read_all(dir / "Updater.exe"), trusted ? NEW_EXE : OLD_EXE);
+        EXPECT_EQ(read_all(dir / "updater.version"), trusted ? "1.0.0" : "0.5.0");
+    }
+    filedater::settings() = saved;
 }
 
 }  // namespace

@@ -3,10 +3,7 @@
 
 #include <date/date.h>
 
-#include <condition_variable>
-#include <mutex>
-
-#include "fake_servers.h"
+#include "fake_endpoint.h"
 #include "feedback.h"
 #include "platform/sysinfo.h"
 #include "testkit.h"
@@ -114,49 +111,26 @@ TEST(Payload, ReportTimeHasMicrosecondsUnlessTheyAreZero) {
     EXPECT_EQ(feedback::format_report_time(base + nanoseconds{500}), "2025-08-17T10:20:30Z");
 }
 
-// The feedback endpoint: records each request and answers with a set status, or stalls.
+// The feedback endpoint on 127.0.0.1, with the module pointed at it and a short time-out.
 class Endpoint : public ::testing::Test {
 protected:
-    httplib::Server server;
-    std::mutex m;
-    std::condition_variable released_cv;
-    bool released = false;
-    bool stall = false;
-    int status = 200;
-    std::string answer = "ok";
-    std::vector<httplib::Request> received;
-    std::unique_ptr<testkit::ServerThread> running;
+    testkit::FakeEndpoint endpoint{"/feedback.php"};
     feedback::Settings saved = feedback::settings();
 
     void SetUp() override {
-        server.Post("/feedback.php", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(m);
-            received.push_back(req);
-            if (stall) released_cv.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
-            res.status = status;
-            res.set_content(answer, "text/plain");
-        });
-        running = std::make_unique<testkit::ServerThread>(server);
-        feedback::settings().endpoint = running->url("/feedback.php");
+        feedback::settings().endpoint = endpoint.url();
         feedback::settings().timeout_seconds = 1;
     }
-    void TearDown() override {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            released = true;
-        }
-        released_cv.notify_all();
-        running.reset();
-        feedback::settings() = saved;
-    }
+    void TearDown() override { feedback::settings() = saved; }
 };
 
 TEST_F(Endpoint, PostsTheJsonBodyInItsWrittenForm) {
     json p = feedback::build_payload("caf\xC3\xA9", "m", std::nullopt, json::object({{"k", "v"}}));
     auto res = feedback::post_feedback(p);
     EXPECT_EQ(res.status, 200);
+    const auto received = endpoint.received();
     ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(received[0].content_type, "application/json");
     const std::string& body = received[0].body;
     EXPECT_EQ(body.rfind("{\"computer_name_reported\": ", 0), 0u) << body;
     EXPECT_NE(body.find("\"title\": \"caf\\u00e9\", \"message\": \"m\", \"file_attached\": false, "
@@ -167,15 +141,14 @@ TEST_F(Endpoint, PostsTheJsonBodyInItsWrittenForm) {
 }
 
 TEST_F(Endpoint, AnswerOfAnyStatusIsReturnedWithItsBody) {
-    status = 201;
-    answer = "created";
+    endpoint.answer(201, "created");
     auto res = feedback::post_feedback(json::object());
     EXPECT_EQ(res.status, 201);
     EXPECT_EQ(res.body, "created");
 }
 
 TEST_F(Endpoint, SilentServerIsAFailureAfterTheTimeout) {
-    stall = true;
+    endpoint.hold_answers();
     auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(feedback::post_feedback(json::object()), platform::http::NetworkError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));

@@ -1,8 +1,6 @@
 // Key B: the feedback dialog, its attachment choice, and Submit against a fake endpoint.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "config.h"
+#include "fake_endpoint.h"
 #include "feedback.h"
 #include "links_fixture.h"
 #include "ui/feedback_dialog.h"
@@ -68,49 +67,16 @@ int choose(wxFileDialog& chooser, const std::string& path) {
     return wxID_OK;
 }
 
-// The fake feedback endpoint: records each request and answers with a set status, or stalls.
-struct Endpoint {
-    httplib::Server server;
-    std::mutex m;
-    std::condition_variable cv;
-    bool released = false;
-    bool stall = false;
-    int status = 200;
-    std::string answer = "ok";
-    std::vector<std::string> bodies;
-    std::unique_ptr<testkit::ServerThread> running;
-
-    Endpoint() {
-        server.Post("/feedback.php", [this](const httplib::Request& req, httplib::Response& res) {
-            std::unique_lock<std::mutex> lock(m);
-            bodies.push_back(req.body);
-            if (stall) cv.wait_for(lock, std::chrono::seconds(5), [this] { return released; });
-            res.status = status;
-            res.set_content(answer, "text/plain");
-        });
-        running = std::make_unique<testkit::ServerThread>(server);
-    }
-    ~Endpoint() {
-        {
-            std::lock_guard<std::mutex> lock(m);
-            released = true;
-        }
-        cv.notify_all();
-        running.reset();
-    }
-    std::size_t count() {
-        std::lock_guard<std::mutex> lock(m);
-        return bodies.size();
-    }
-    json last() {
-        std::lock_guard<std::mutex> lock(m);
-        return bodies.empty() ? json() : json::parse(bodies.back());
-    }
-};
+// Request bodies the endpoint received, as JSON.
+std::size_t count(const testkit::FakeEndpoint& endpoint) { return endpoint.received().size(); }
+json last(const testkit::FakeEndpoint& endpoint) {
+    auto received = endpoint.received();
+    return received.empty() ? json() : json::parse(received.back().body);
+}
 
 class Feedback : public testkit_wx::CalendarFixture {
 protected:
-    Endpoint endpoint;
+    testkit::FakeEndpoint endpoint{"/feedback.php"};
     feedback::Settings saved = feedback::settings();
     links_test::ModalPlan plan;
     std::vector<Box> boxes;
@@ -119,7 +85,7 @@ protected:
 
     void SetUp() override {
         CalendarFixture::SetUp();
-        feedback::settings().endpoint = endpoint.running->url("/feedback.php");
+        feedback::settings().endpoint = endpoint.url();
         feedback::settings().timeout_seconds = 1;
         feedback::settings().ip_probe_address = "127.0.0.1";
         open_frame();
@@ -185,7 +151,7 @@ TEST_F(Feedback, DialogHasItsControlsInTabOrderAndCancelSendsNothing) {
         EXPECT_FALSE(c.agree->GetValue());
     }));
     testkit_wx::settle();
-    EXPECT_EQ(endpoint.count(), 0u);
+    EXPECT_EQ(count(endpoint), 0u);
     EXPECT_TRUE(testkit::spoken_texts().empty());
     EXPECT_TRUE(testkit::played_sounds().empty());
 }
@@ -238,7 +204,7 @@ TEST_P(FeedbackRefusal, ShowsOneBoxAndKeepsTheDialogOpen) {
         EXPECT_EQ(boxes[0].parent, ctl.dialog);
     }));
     expect_box(c.box, "Error", wxICON_ERROR);
-    EXPECT_EQ(endpoint.count(), 0u);
+    EXPECT_EQ(count(endpoint), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,8 +228,8 @@ TEST_F(Feedback, AcceptedSubmissionSendsThePayloadAndEndsTheDialog) {
     }));
     EXPECT_EQ(dialog_result, wxID_OK);
     expect_box("Feedback submitted successfully!", "Success", wxICON_INFORMATION);
-    ASSERT_EQ(endpoint.count(), 1u);
-    json p = endpoint.last();
+    ASSERT_EQ(count(endpoint), 1u);
+    json p = last(endpoint);
     EXPECT_EQ(p["title"], "My title");
     EXPECT_EQ(p["message"], "Line 1\nLine 2");
     EXPECT_EQ(p["file_attached"], true);
@@ -285,7 +251,7 @@ TEST_F(Feedback, PathThatDoesNotQualifyGoesWithoutAFile) {
         c.path->SetValue(wxString::FromUTF8(upper));
         click(c.submit);
     }));
-    json p = endpoint.last();
+    json p = last(endpoint);
     EXPECT_EQ(p["file_attached"], false);
     EXPECT_EQ(p["file_name"], "");
     EXPECT_TRUE(p["file_content"].is_null());
@@ -308,7 +274,7 @@ TEST_F(Feedback, UnreadableOrOversizedFileBlocksTheSubmission) {
     EXPECT_EQ(boxes[0].message.rfind("Failed to read file: ", 0), 0u) << boxes[0].message;
     EXPECT_EQ(boxes[1].message, "Failed to read file: the file is larger than 5 MB");
     EXPECT_EQ(boxes[1].caption, "Error");
-    EXPECT_EQ(endpoint.count(), 0u);
+    EXPECT_EQ(count(endpoint), 0u);
 }
 
 struct AnswerCase {
@@ -322,8 +288,7 @@ class FeedbackAnswer : public Feedback, public ::testing::WithParamInterface<Ans
 
 TEST_P(FeedbackAnswer, OtherThan200IsAFailureAndTheDialogStays) {
     const AnswerCase& c = GetParam();
-    endpoint.status = c.status;
-    endpoint.answer = c.body;
+    endpoint.answer(c.status, c.body);
     plan.then(links_test::answer_box(boxes));
     ASSERT_TRUE(with_dialog([&](Controls& ctl) {
         ctl.fill("t", "m", true);
@@ -341,21 +306,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Feedback, SilentServerIsARequestFailureAndSubmitSendsAgain) {
-    endpoint.stall = true;
+    endpoint.hold_answers();
     plan.then(links_test::answer_box(boxes));
     plan.then(links_test::answer_box(boxes));
     std::string first_time;
     ASSERT_TRUE(with_dialog([&](Controls& c) {
         c.fill("t", "m", true);
         click(c.submit);
-        first_time = endpoint.last()["system_info_client"]["report_time_client_utc"];
+        first_time = last(endpoint)["system_info_client"]["report_time_client_utc"];
         click(c.submit);
         EXPECT_TRUE(c.dialog->IsModal());
     }));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].message.rfind("Request failed: ", 0), 0u) << boxes[0].message;
-    EXPECT_EQ(endpoint.count(), 2u);
-    EXPECT_NE(endpoint.last()["system_info_client"]["report_time_client_utc"], first_time);
+    EXPECT_EQ(count(endpoint), 2u);
+    EXPECT_NE(last(endpoint)["system_info_client"]["report_time_client_utc"], first_time);
 }
 
 TEST_F(Feedback, TextsFollowTheLanguage) {
@@ -379,7 +344,7 @@ TEST_F(Feedback, ClientAddressIsDottedOrNotAvailable) {
         c.fill("t", "m", true);
         click(c.submit);
     }));
-    EXPECT_EQ(endpoint.last()["system_info_client"]["self._ip_address"], "N/A");
+    EXPECT_EQ(last(endpoint)["system_info_client"]["self._ip_address"], "N/A");
 }
 
 }  // namespace

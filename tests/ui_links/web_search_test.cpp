@@ -52,12 +52,20 @@ TEST_F(WebSearch, QuestionFollowsTheLanguageAndCountry) {
 }
 
 TEST_F(WebSearch, BrowserThatCannotBeOpenedIsSpokenAndLogged) {
-    platform::browser::set_opener((outside / "no such opener").string());
     open_frame_at(2025, 8, 17);
-    testkit_wx::send_key(*frame, WXK_RETURN);
-    EXPECT_TRUE(testkit_wx::wait_for_text("Failed to open browser."));
-    EXPECT_TRUE(wait_for_log(" - ERROR - ui - Failed to open browser: "));
-    EXPECT_EQ(testkit_wx::count_spoken("Opening browser to search."), 0);
+    // A missing opener program, then one that is not on PATH.
+    const std::pair<std::string, std::string> cases[] = {
+        {(outside / "no such opener").string(), "Failed to open browser: cannot start "},
+        {"velkaro-no-opener", "Failed to open browser: velkaro-no-opener not found on PATH"},
+    };
+    for (const auto& [opener, logged] : cases) {
+        platform::browser::set_opener(opener);
+        testkit_wx::clear_recordings();
+        testkit_wx::send_key(*frame, WXK_RETURN);
+        EXPECT_TRUE(testkit_wx::wait_for_text("Failed to open browser.")) << opener;
+        EXPECT_TRUE(wait_for_log(" - ERROR - ui - " + logged)) << opener;
+        EXPECT_EQ(testkit_wx::count_spoken("Opening browser to search."), 0);
+    }
 }
 
 }  // namespace
