@@ -160,6 +160,9 @@ TEST_F(NavigationTest, ModifiersActOnNavigationButNotOnLetters) {
     send_key(f, WXK_PAGEDOWN, wxMOD_CONTROL);
     EXPECT_EQ(f.current_date, ymd(2026, 3, 6));
     ASSERT_TRUE(wait_for_text("We are currently in 2026."));
+    ASSERT_TRUE(wait_for_text(shown(ymd(2026, 3, 6))));
+    ASSERT_TRUE(pump_until([] { return count_played("move.wav") == 2; }));
+    settle();
     clear_recordings();
 
     struct Passed {

@@ -46,6 +46,8 @@ TEST_F(StartupTest, AMoveBeforeTheFirstYearArrivesIsShownAtOnceAndWrittenAgainLa
     ASSERT_TRUE(wait_for_text(ui::format_date(neighbour, "%A, %B %d, %Y")));
     EXPECT_TRUE(wait_for_log("Synchronously loading data for year " + std::to_string(year)));
     EXPECT_EQ(count_spoken("We are currently in " + std::to_string(year) + "."), 0);
+    ASSERT_TRUE(wait_for_sound("move.wav"));
+    ASSERT_TRUE(pump_until([&] { return !frame->holiday_info_text->GetLabel().empty(); }));
 
     clear_recordings();
     server.release_year(year);
