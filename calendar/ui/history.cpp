@@ -53,7 +53,7 @@ void CalendarFrame::show_event_history() {
         report_missing_history_data(*this, shown_year);
         return;
     }
-    const std::optional<holidays::DateLookupRecord> event_info = holidays::check_date_is_holiday(
+    const std::optional<holidays::DateLookupRecord> event_info = holiday_checker::check_date_is_holiday(
         ui::to_calendar_date(current_date), current_year_full_events);
     const std::string history_text =
         event_info ? unitext::strip(holidays::text_of(event_info->history)) : std::string();
