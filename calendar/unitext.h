@@ -1,6 +1,7 @@
 #pragma once
-// Unicode text rules shared by the modules that read outside text: UTF-8 checking and repair,
-// trimming of white space and splitting into lines, with the same character sets everywhere.
+// Unicode text rules shared by the modules that read outside text: UTF-8 checking, trimming of
+// white space and splitting into lines, with the same character sets everywhere. Repair of
+// ill-formed text is platform::utf8::decode_lossy.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +10,6 @@ namespace unitext {
 
 // True when `bytes` is well-formed UTF-8 (no surrogates, no overlong forms, nothing past U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
-
-// `bytes` as UTF-8 with every maximal invalid subsequence replaced by one U+FFFD. A byte-order
-// mark stays as U+FEFF.
-std::string decode_lossy(std::string_view bytes);
 
 // White space: TAB, LF, VT, FF, CR, U+001C..U+001F, SPACE, U+0085, U+00A0, U+1680,
 // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000 (U+FEFF is not white space).

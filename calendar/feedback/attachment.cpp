@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "feedback.h"
-#include "unitext.h"
+#include "platform/utf8.h"
 
 namespace feedback {
 namespace fs = std::filesystem;
@@ -38,7 +38,7 @@ std::optional<Attachment> read_attachment(const std::string& path) {
     std::error_code ec;
     if (path.empty() || !ends_with_log(path) || !fs::exists(fs::u8path(path), ec)) return std::nullopt;
     fs::path p = fs::u8path(path);
-    return Attachment{p.filename().u8string(), unitext::decode_lossy(read_bytes(p))};
+    return Attachment{p.filename().u8string(), platform::utf8::decode_lossy(read_bytes(p))};
 }
 
 }  // namespace feedback

@@ -11,6 +11,7 @@
 #include "ui.h"
 #include "ui/feedback_dialog.h"
 #include "ui/wxtext.h"
+#include "platform/utf8.h"
 #include "unitext.h"
 
 namespace ui {
@@ -34,7 +35,7 @@ bool send_and_report(wxDialog* dialog, const TranslationFunc& _, const nlohmann:
         return true;
     }
     show_box(dialog,
-             _("Failed to submit") + ": " + std::to_string(res.status) + " " + unitext::decode_lossy(res.body),
+             _("Failed to submit") + ": " + std::to_string(res.status) + " " + platform::utf8::decode_lossy(res.body),
              _("Error"), wxICON_ERROR);
     return false;
 }

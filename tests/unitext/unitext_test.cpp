@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/utf8.h"
 #include "unitext.h"
 
 namespace {
 
-TEST(Utf8, LossyDecodingReplacesEachMaximalInvalidSubsequence) {
+TEST(Utf8, OnlyWellFormedTextIsValid) {
     struct Case {
         const char* name;
         std::string in;
@@ -25,7 +26,7 @@ TEST(Utf8, LossyDecodingReplacesEachMaximalInvalidSubsequence) {
         {"lead followed by a new lead", "\xC3\xC3\xA9", R + "\xC3\xA9"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(unitext::decode_lossy(c.in), c.out) << c.name;
+        EXPECT_EQ(platform::utf8::decode_lossy(c.in), c.out) << c.name;
         EXPECT_EQ(unitext::is_valid_utf8(c.in), c.in == c.out) << c.name;
     }
 }
