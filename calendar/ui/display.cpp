@@ -12,23 +12,18 @@ namespace {
 
 const char* const DATE_PATTERN = "%A, %B %d, %Y";
 
-holidays::CalendarDate to_calendar_date(const ui::Date& d) {
-    return {ui::year_of(d), static_cast<int>(static_cast<unsigned>(d.month())),
-            static_cast<int>(static_cast<unsigned>(d.day()))};
-}
-
 std::optional<holidays::DateLookupRecord> look_up(const ui::Date& target,
                                                   std::optional<int> loaded_year,
                                                   const ui::YearEvents& loaded_list,
                                                   const std::string& country_code) {
     const int year = ui::year_of(target);
     if (loaded_year == year && loaded_list && !loaded_list->empty()) {
-        return holiday_checker::check_date_is_holiday(to_calendar_date(target), loaded_list);
+        return holiday_checker::check_date_is_holiday(ui::to_calendar_date(target), loaded_list);
     }
     ui::logger().warning("Holiday info worker: Data for " + std::to_string(year) +
                          " not in sync with main cache. Fetching directly for this date.");
     ui::YearEvents year_events_temp = holiday_checker::get_holidays_for_year(year, country_code, false);
-    return holiday_checker::check_date_is_holiday(to_calendar_date(target), year_events_temp);
+    return holiday_checker::check_date_is_holiday(ui::to_calendar_date(target), year_events_temp);
 }
 
 }  // namespace
