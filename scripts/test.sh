@@ -11,6 +11,8 @@ bash "$root/scripts/build.sh" \
   -DVELKARO_MAKER_SERVER=$nowhere -DVELKARO_UPDATE_BASE_URL=$nowhere/update/ \
   -DVELKARO_HOLIDAY_API=$nowhere -DVELKARO_LIBRARY_SERVER=$nowhere \
   -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1
+# The parsers of what servers and the cache file hand us get a short fuzzing run each.
+bash "$root/fuzz/run.sh" "${VELKARO_FUZZ_SECONDS:-15}"
 cd "$VELKARO_BUILD_DIR"
 export LANG=C.UTF-8
 # GUI test programs start their own Xvfb display (tests/with-xvfb.sh).
