@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/http.h"
+#include "platform/sysinfo.h"
 
 namespace feedback {
 
@@ -35,12 +36,15 @@ std::optional<Attachment> read_attachment(const std::string& path);
 // "YYYY-MM-DDTHH:MM:SS.ffffffZ" in UTC, the fraction left out when the microseconds are 0.
 std::string format_report_time(std::chrono::system_clock::time_point t);
 
-// The system information sent under "system_info_client"; `ip_address` comes last.
+// The system information sent under "system_info_client", from the time, the system's
+// description and the client address taken in that order at one press of Submit.
 nlohmann::ordered_json build_system_info(std::chrono::system_clock::time_point now,
+                                         const platform::sysinfo::Description& system,
                                          const std::string& ip_address);
 
 // The request body; title and message already trimmed.
-nlohmann::ordered_json build_payload(const std::string& title, const std::string& message,
+nlohmann::ordered_json build_payload(const std::string& computer_name, const std::string& title,
+                                     const std::string& message,
                                      const std::optional<Attachment>& attachment,
                                      nlohmann::ordered_json system_info);
 

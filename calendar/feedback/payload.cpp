@@ -2,7 +2,6 @@
 
 #include "config.h"
 #include "feedback.h"
-#include "platform/sysinfo.h"
 #include "unitext.h"
 #include "vars.h"
 
@@ -16,8 +15,8 @@ std::string format_report_time(std::chrono::system_clock::time_point t) {
 }
 
 nlohmann::ordered_json build_system_info(std::chrono::system_clock::time_point now,
+                                         const platform::sysinfo::Description& d,
                                          const std::string& ip_address) {
-    platform::sysinfo::Description d = platform::sysinfo::describe();
     nlohmann::ordered_json info;
     info["report_time_client_utc"] = format_report_time(now);
     info["app_name"] = config::APP_NAME;
@@ -34,12 +33,13 @@ nlohmann::ordered_json build_system_info(std::chrono::system_clock::time_point n
     return info;
 }
 
-nlohmann::ordered_json build_payload(const std::string& title, const std::string& message,
+nlohmann::ordered_json build_payload(const std::string& computer_name, const std::string& title,
+                                     const std::string& message,
                                      const std::optional<Attachment>& attachment,
                                      nlohmann::ordered_json system_info) {
     bool attached = attachment && !attachment->text.empty();
     nlohmann::ordered_json payload;
-    payload["computer_name_reported"] = platform::sysinfo::describe().node;
+    payload["computer_name_reported"] = computer_name;
     payload["title"] = title;
     payload["message"] = message;
     payload["file_attached"] = attached;

@@ -57,10 +57,12 @@ void FeedbackDialog::onSubmitFB(wxCommandEvent&) {
         } catch (const feedback::ReadError& e) {
             return show_box(dialog, _("Failed to read file") + ": " + e.what(), _("Error"), wxICON_ERROR);
         }
-        nlohmann::ordered_json system_info =
-            feedback::build_system_info(std::chrono::system_clock::now(), frame->get_ip());
-        if (send_and_report(dialog, _, feedback::build_payload(title, message, attachment, std::move(system_info))))
-            dialog->EndModal(wxID_OK);
+        const auto now = std::chrono::system_clock::now();
+        const platform::sysinfo::Description system = platform::sysinfo::describe();
+        const std::string ip_address = frame->get_ip();
+        nlohmann::ordered_json payload = feedback::build_payload(
+            system.node, title, message, attachment, feedback::build_system_info(now, system, ip_address));
+        if (send_and_report(dialog, _, payload)) dialog->EndModal(wxID_OK);
     } catch (const std::exception&) {
         // Anything else ends this press only; the dialog stays open with what was entered.
     }

@@ -71,7 +71,7 @@ TEST(Payload, AttachmentFieldsFollowTheFileContent) {
         testkit::write_all(path, c.bytes);
         auto attachment = feedback::read_attachment(path.string());
         ASSERT_TRUE(attachment.has_value()) << c.name;
-        json p = feedback::build_payload("t", "m", attachment, json::object());
+        json p = feedback::build_payload("pc", "t", "m", attachment, json::object());
         EXPECT_EQ(p["file_attached"], c.attached) << c.name;
         EXPECT_EQ(p["file_name"], "app.log") << c.name;
         EXPECT_EQ(p["file_content"], c.content) << c.name;
@@ -79,27 +79,33 @@ TEST(Payload, AttachmentFieldsFollowTheFileContent) {
 }
 
 TEST(Payload, KeysComeInTheOrderTheServerReads) {
-    json info = feedback::build_system_info(std::chrono::system_clock::now(), "10.1.2.3");
-    EXPECT_EQ(keys_of(info), (std::vector<std::string>{
-                                 "report_time_client_utc", "app_name", "app_version", "os_system",
-                                 "os_release", "os_version", "os_platform_full", "architecture",
-                                 "processor", "python_version", "self._ip_address"}));
-    EXPECT_EQ(info["app_name"], "messages");
-    EXPECT_EQ(info["app_version"], "1.0.0-Beta.3");
-    EXPECT_EQ(info["python_version"], "3.10.11");
-    EXPECT_EQ(info["self._ip_address"], "10.1.2.3");
-    for (const auto& item : info.items()) EXPECT_TRUE(item.value().is_string()) << item.key();
+    const platform::sysinfo::Description system{"Sys", "Rel", "Ver", "Sys-Rel-Ver", "x86_64", "CPU", "pc-1"};
+    const auto now = date::sys_days{date::year{2026} / 1 / 2} + std::chrono::hours{3};
+    json info = feedback::build_system_info(now, system, "10.1.2.3");
+    EXPECT_EQ(info.dump(), json::parse(R"({"report_time_client_utc": "2026-01-02T03:00:00Z",
+        "app_name": "messages", "app_version": "1.0.0-Beta.3", "os_system": "Sys", "os_release": "Rel",
+        "os_version": "Ver", "os_platform_full": "Sys-Rel-Ver", "architecture": "x86_64",
+        "processor": "CPU", "python_version": "3.10.11", "self._ip_address": "10.1.2.3"})").dump());
 
-    json p = feedback::build_payload("Title", "Line 1\nLine 2", std::nullopt, info);
+    json p = feedback::build_payload("pc-1", "Title", "Line 1\nLine 2", std::nullopt, info);
     EXPECT_EQ(keys_of(p), (std::vector<std::string>{"computer_name_reported", "title", "message",
                                                     "file_attached", "file_name", "file_content",
                                                     "system_info_client"}));
-    EXPECT_EQ(p["computer_name_reported"], platform::sysinfo::describe().node);
+    EXPECT_EQ(p["computer_name_reported"], "pc-1");
     EXPECT_EQ(p["message"], "Line 1\nLine 2");
     EXPECT_EQ(p["file_attached"], false);
     EXPECT_EQ(p["file_name"], "");
     EXPECT_TRUE(p["file_content"].is_null());
     EXPECT_EQ(p["system_info_client"], info);
+}
+
+TEST(SystemDescription, NamesThisComputer) {
+    const platform::sysinfo::Description d = platform::sysinfo::describe();
+    EXPECT_EQ(d.system, "Linux");
+    EXPECT_FALSE(d.release.empty() || d.machine.empty() || d.processor.empty() || d.node.empty());
+    EXPECT_NE(d.platform.find(d.release), std::string::npos);
+    EXPECT_EQ(platform::sysinfo::local_ipv4_toward("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(platform::sysinfo::local_ipv4_toward("no address"), std::nullopt);
 }
 
 TEST(Payload, ReportTimeHasMicrosecondsUnlessTheyAreZero) {
@@ -125,7 +131,7 @@ protected:
 };
 
 TEST_F(Endpoint, PostsTheJsonBodyInItsWrittenForm) {
-    json p = feedback::build_payload("caf\xC3\xA9", "m", std::nullopt, json::object({{"k", "v"}}));
+    json p = feedback::build_payload("pc", "caf\xC3\xA9", "m", std::nullopt, json::object({{"k", "v"}}));
     auto res = feedback::post_feedback(p);
     EXPECT_EQ(res.status, 200);
     const auto received = endpoint.received();

@@ -13,6 +13,7 @@
 #include "fake_endpoint.h"
 #include "feedback.h"
 #include "links_fixture.h"
+#include "platform/sysinfo.h"
 #include "ui/feedback_dialog.h"
 
 namespace {
@@ -235,6 +236,8 @@ TEST_F(Feedback, AcceptedSubmissionSendsThePayloadAndEndsTheDialog) {
     EXPECT_EQ(p["file_attached"], true);
     EXPECT_EQ(p["file_name"], "app.log");
     EXPECT_EQ(p["file_content"], json({"abc", "def"}));
+    EXPECT_EQ(p["computer_name_reported"], platform::sysinfo::describe().node);
+    EXPECT_EQ(p["system_info_client"]["os_release"], platform::sysinfo::describe().release);
     EXPECT_EQ(p["system_info_client"]["self._ip_address"], "127.0.0.1");
     EXPECT_EQ(p["system_info_client"]["app_version"], "1.0.0-Beta.3");
     for (const auto& line : log_lines()) {
