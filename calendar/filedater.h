@@ -16,6 +16,9 @@ std::string get_local_updater_version(const std::filesystem::path& version_file_
 // Version texts compare as plain text, code point by code point, never as numbers.
 bool is_newer_version(const std::string& remote_ver, const std::string& local_ver);
 
+// Throws unless `public_key` is a usable Ed25519 key setting (PEM, or 64 hexadecimal characters).
+void check_public_key(const std::string& public_key);
+
 // Throws unless `signature` (64 raw bytes) is a valid Ed25519 signature of `data` under
 // `public_key` (PEM, or 64 hexadecimal characters). An empty key verifies nothing.
 void verify_signature(const std::string& data, const std::string& signature,

@@ -108,6 +108,8 @@ void refresh(const fs::path& updater_path, const fs::path& version_file_path) {
         return;
     }
     root_log().info("Updating Updater from " + local_ver + " to " + remote_ver);
+    // Without a usable key no download could ever be trusted: fetch nothing.
+    check_public_key(settings().public_key);
     std::string signature = fetch(url_of("Updater.exe.sig"), MAX_SIGNATURE_BYTES);
     TempFile download(platform::fs::temp_path_beside(updater_path));
     download_to(url_of("Updater.exe"), download.path());

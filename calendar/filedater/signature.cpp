@@ -57,6 +57,8 @@ Pkey load_key(const std::string& public_key) {
 
 }  // namespace
 
+void check_public_key(const std::string& public_key) { load_key(public_key); }
+
 void verify_signature(const std::string& data, const std::string& signature,
                       const std::string& public_key) {
     Pkey key = load_key(public_key);

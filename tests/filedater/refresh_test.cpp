@@ -237,6 +237,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"MalformedKey", [](FakeUpdateFolder&, filedater::Settings& s) { s.public_key = "abc"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Refresh, UnusableKeyFetchesNothingButTheVersion) {
+    for (const std::string& key : {std::string(), std::string("abc"), std::string(64, 'z')}) {
+        install("0.5.0");
+        filedater::settings().public_key = key;
+        run();
+        expect_warning();
+        expect_untouched("0.5.0");
+    }
+    EXPECT_EQ(server.requests(), std::vector<std::string>(3, "Updater.version"));
+}
+
 TEST_F(Refresh, SignatureCutShortIsRefusedEvenWhenTheFileArrivesWhole) {
     install("0.5.0");
     server.signature = server.signature.substr(0, 32);
