@@ -71,6 +71,11 @@ CalendarFrame& CalendarFixture::open_frame() {
                !frame->holiday_info_text->GetLabel().empty();
     });
     EXPECT_TRUE(shown) << "the first year was never installed";
+    // The year sentence runs on a speech thread of its own: let it arrive before clearing.
+    if (shown) {
+        EXPECT_TRUE(wait_for_text("We are currently in " +
+                                  std::to_string(*frame->current_year_of_data) + "."));
+    }
     settle(50ms);
     clear_recordings();
     return *frame;

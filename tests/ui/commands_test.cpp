@@ -68,6 +68,7 @@ TEST_F(CommandsTest, RRefetchesTheYearAndAnnouncesInOrder) {
     server.release_year(2025);
     ASSERT_TRUE(wait_for_text("Red Day: Spring Day Renewed (Public)"));
     ASSERT_TRUE(pump_until([] { return testkit::played_sounds().size() >= 3; }));
+    ASSERT_TRUE(pump_until([] { return testkit::spoken_texts().size() >= 5; }));
     settle();
     const std::vector<std::string> spoken = testkit::spoken_texts();
     ASSERT_EQ(spoken.size(), 5u);

@@ -94,8 +94,8 @@ TEST_F(EventTextWindowTest, AnnouncementFlagAndSoundDecideWhatIsHeard) {
     EXPECT_TRUE(testkit::played_sounds().empty());
 
     f._finalize_holiday_info_update(holiday, shown, true);
-    ASSERT_TRUE(wait_for_sound("info.wav"));
-    EXPECT_GE(spoken_index("Red Day: Spring Day (Public)"), 0);
+    EXPECT_TRUE(wait_for_text("Red Day: Spring Day (Public)"));
+    EXPECT_TRUE(wait_for_sound("info.wav"));
 }
 
 TEST_F(EventTextWindowTest, AResultForADateNoLongerShownChangesNothing) {

@@ -69,7 +69,7 @@ TEST_F(NavigationTest, RightOnTheLastDayWaitsForTheNextYear) {
     server.release_year(2026);
     ASSERT_TRUE(wait_for_text("Thursday, January 01, 2026"));
     ASSERT_TRUE(wait_for_sound("move.wav"));
-    EXPECT_GE(spoken_index("We are currently in 2026."), 0);
+    EXPECT_TRUE(wait_for_text("We are currently in 2026."));
     EXPECT_EQ(f.current_year_of_data, 2026);
     EXPECT_EQ(f.date_display_text->GetLabel(), "Thursday, January 01, 2026");
 }

@@ -33,6 +33,7 @@ TEST_F(YearLoadingTest, AForcedRequestBesideAPlainOneInstallsBothInArrivalOrder)
     f._load_data_for_current_year_threaded(2025, true, [&] { ran.push_back("forced"); });
     server.release_year(2025);
     ASSERT_TRUE(pump_until([&] { return ran.size() == 2; }));
+    EXPECT_TRUE(pump_until([] { return count_spoken("We are currently in 2025.") == 2; }));
     settle();
     EXPECT_EQ(count_spoken("We are currently in 2025."), 2);
     EXPECT_EQ(server.requests_for_year(2025), requests + 2);
