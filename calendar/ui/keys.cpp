@@ -58,6 +58,9 @@ const NavigationStep NAVIGATION_STEPS[] = {
     {WXK_PAGEUP, ui::add_years, -1, true}, {WXK_PAGEDOWN, ui::add_years, +1, true},
 };
 
+// Candidate dates a filtered step examines at most.
+constexpr int SEARCH_ATTEMPTS = 732;
+
 template <typename Table>
 auto find_key(const Table& table, int key_code) -> decltype(&table[0]) {
     for (const auto& entry : table) {
@@ -121,13 +124,13 @@ void CalendarFrame::_move_shown_date(ui::Date target, int direction_for_search,
         const ui::Date search_start_date =
             unit_based_change ? *ui::add_days(target, -direction_for_search) : current_date;
         const int room = ui::days_to_range_end(search_start_date, direction_for_search);
-        const int attempts = std::min(732, room);
+        const int attempts = std::min(SEARCH_ATTEMPTS, room);
         const std::optional<ui::Date> next_visible =
             _find_next_visible_date_in_direction(search_start_date, direction_for_search,
                                                  attempts);
         if (!next_visible) {
             // Running into the end of the calendar is a refused step, not a filter miss.
-            if (attempts == 732) {
+            if (attempts == SEARCH_ATTEMPTS) {
                 nvda::speak(_("No further dates match the current filter in this direction."));
             }
             return;
