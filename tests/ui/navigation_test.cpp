@@ -197,3 +197,19 @@ TEST_F(NavigationTest, HSpeaksTheKeyHelpWithoutASound) {
               "L:Lang|C:Country|F:Filter|I:History|R:Refresh|T:Time|B:Feedback|U:Update|H:Help|"
               "Q:Quit|Arrows:Nav|Space:Info|Enter:Search");
 }
+
+TEST_F(NavigationTest, AFilteredStepRunningIntoTheEndOfTheCalendarSaysNothing) {
+    server.set_public_holidays(9999, R"([{"date": "9999-07-01", "localName": "Filler", "types": ["Public"]}])");
+    server.set_custom_document(R"({"specific_date_events": {"9999-07-02": {"name": "Plain", "is_free": false}}})");
+    CalendarFrame& f = open_frame_at(9999, 12, 25);
+    f.active_filters["selected_event_type"] = "Custom";  // only 2 July carries it
+    for (int key : {int(WXK_RIGHT), int(WXK_DOWN)}) {
+        EXPECT_TRUE(send_key(f, key).taken_by_char_hook);
+        settle(80ms);
+        EXPECT_EQ(f.current_date, ymd(9999, 12, 25));
+        EXPECT_TRUE(testkit::spoken_texts().empty()) << key;
+    }
+    send_key(f, WXK_UP);
+    EXPECT_EQ(f.current_date, ymd(9999, 7, 2));
+    EXPECT_TRUE(wait_for_text(shown(ymd(9999, 7, 2))));
+}
