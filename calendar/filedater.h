@@ -1,5 +1,6 @@
 #pragma once
 // Refresh of the Updater executable from the update folder at start-up.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -29,6 +30,9 @@ struct Settings {
     std::string update_base_url;  // ends in "/"; "Updater.version", "Updater.exe", "Updater.exe.sig"
     std::string public_key;       // the maker's Ed25519 key that signs "Updater.exe"
     long timeout_seconds = 3;     // on the connection and on each read
+    // A download that grows past this is refused while it streams, so a server that never
+    // ends its answer cannot fill the program folder's disk.
+    std::size_t max_download_bytes = 256u * 1024u * 1024u;
 };
 Settings& settings();
 

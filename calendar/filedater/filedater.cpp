@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::size_t MAX_VERSION_BYTES = 64 * 1024;
 constexpr std::size_t MAX_SIGNATURE_BYTES = 1024;
-constexpr std::size_t MAX_UPDATER_BYTES = 256u * 1024u * 1024u;
 
 const vlog::Logger& root_log() { return vlog::get("root"); }
 
@@ -66,15 +65,20 @@ void download_to(const std::string& url, const fs::path& target) {
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot create " + target.string());
     bool write_failed = false;
+    std::size_t received = 0;
+    const std::size_t limit = settings().max_download_bytes;
     http::StreamHandlers handlers;
     handlers.on_headers = [](const http::Response& r) { return r.status >= 200 && r.status <= 299; };
     handlers.on_chunk = [&](const char* data, std::size_t size) {
+        received += size;
+        if (received > limit)
+            throw std::runtime_error("the download is larger than " + std::to_string(limit) + " bytes");
         write_failed = !out.write(data, static_cast<std::streamsize>(size));
         return !write_failed;
     };
     http::Response res;
     try {
-        res = http::stream(request_for(url, MAX_UPDATER_BYTES), handlers);
+        res = http::stream(request_for(url, limit), handlers);
     } catch (const http::Error&) {
         if (write_failed) throw std::runtime_error("cannot write " + target.string());
         throw;
@@ -85,7 +89,7 @@ void download_to(const std::string& url, const fs::path& target) {
 }
 
 void verify_download(const fs::path& file, const std::string& signature) {
-    auto data = platform::fs::read_file(file, MAX_UPDATER_BYTES);
+    auto data = platform::fs::read_file(file, settings().max_download_bytes);
     if (!data) throw std::runtime_error("cannot read back " + file.string());
     verify_signature(*data, signature, settings().public_key);
 }
@@ -122,7 +126,7 @@ void refresh(const fs::path& updater_path, const fs::path& version_file_path) {
 }  // namespace
 
 Settings& settings() {
-    static Settings s{build_settings::UPDATE_BASE_URL, build_settings::MAKER_PUBLIC_KEY, 3};
+    static Settings s{build_settings::UPDATE_BASE_URL, build_settings::MAKER_PUBLIC_KEY};
     return s;
 }
 

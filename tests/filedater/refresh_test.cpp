@@ -31,7 +31,9 @@ public:
     std::string signature;
     Sig sig = Sig::Good;
     bool cut_short = false;
+    bool endless = false;  // the executable's answer runs on (up to ENDLESS_BYTES)
     bool stall_version = false;
+    static constexpr std::size_t ENDLESS_BYTES = 32u * 1024u * 1024u;
 
     // Over HTTP, or over HTTPS when given an httplib::SSLServer.
     explicit FakeUpdateFolder(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
@@ -54,6 +56,7 @@ public:
         });
         server_->Get("/update/Updater.exe", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.exe");
+            if (endless) return serve_endless(r);
             if (!cut_short) return r.set_content(exe, "application/octet-stream");
             std::string half = exe.substr(0, exe.size() / 2);
             r.set_content_provider(exe.size(), "application/octet-stream",
@@ -75,6 +78,16 @@ public:
     }
 
 private:
+    static void serve_endless(httplib::Response& r) {
+        r.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= ENDLESS_BYTES) {
+                sink.done();
+                return true;
+            }
+            const std::string block(64 * 1024, 'x');
+            return sink.write(block.data(), block.size());
+        });
+    }
     void note(const std::string& name) {
         std::lock_guard<std::mutex> lock(m_);
         requests_.push_back(name);
@@ -246,6 +259,16 @@ TEST_F(Refresh, UnusableKeyFetchesNothingButTheVersion) {
         expect_untouched("0.5.0");
     }
     EXPECT_EQ(server.requests(), std::vector<std::string>(3, "Updater.version"));
+}
+
+TEST_F(Refresh, DownloadThatRunsOnIsStoppedAtTheBound) {
+    install("0.5.0");
+    server.endless = true;
+    filedater::settings().max_download_bytes = 64 * 1024;
+    run();
+    expect_warning();
+    expect_untouched("0.5.0");
+    EXPECT_NE(last_line().find("the download is larger than 65536 bytes"), std::string::npos) << last_line();
 }
 
 TEST_F(Refresh, SignatureCutShortIsRefusedEvenWhenTheFileArrivesWhole) {
