@@ -8,6 +8,11 @@
 namespace holidays {
 namespace {
 
+// A server's value sits up to three levels deeper in the plaintext than in the body it came in
+// (a custom event's field, kept in a collided event of a stored list), so whatever a server sent
+// and we accepted must load again after a restart.
+constexpr std::size_t MAX_PLAINTEXT_DEPTH = MAX_JSON_DEPTH + 3;
+
 Json collided_to_json(const CollidedEvent& event) {
     Json out = Json::object();
     out["name"] = event.name;
@@ -137,7 +142,7 @@ std::string seal_cache_file(const std::string& plaintext, const Bytes& key) {
 }
 
 void restore_caches(const std::string& plaintext, MergedHolidayCache& merged, RawCustomDataCache& raw) {
-    const Json doc = parse_json_body(plaintext);
+    const Json doc = parse_json_body(plaintext, MAX_PLAINTEXT_DEPTH);
     if (!doc.is_object()) throw std::runtime_error("cache plaintext is not an object");
     const Json merged_part = member_or(doc, "merged_cache", Json::object());
     const Json custom_part = member_or(doc, "custom_raw_cache", Json::object());

@@ -30,9 +30,9 @@ std::size_t nesting_depth(const std::string& body, std::size_t limit) {
 
 }  // namespace
 
-Json parse_json_body(const std::string& body) {
-    if (nesting_depth(body, MAX_JSON_DEPTH) > MAX_JSON_DEPTH) {
-        throw JsonParseError("JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+Json parse_json_body(const std::string& body, std::size_t max_depth) {
+    if (nesting_depth(body, max_depth) > max_depth) {
+        throw JsonParseError("JSON nested deeper than " + std::to_string(max_depth) + " levels");
     }
     try {
         return Json::parse(body);

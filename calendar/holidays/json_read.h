@@ -16,8 +16,8 @@ public:
 // Deeper documents are refused before parsing: every later walk of a value may recurse.
 inline constexpr std::size_t MAX_JSON_DEPTH = 256;
 
-// Parses a whole body; throws JsonParseError.
-Json parse_json_body(const std::string& body);
+// Parses a whole body, refusing nesting deeper than `max_depth`; throws JsonParseError.
+Json parse_json_body(const std::string& body, std::size_t max_depth = MAX_JSON_DEPTH);
 
 // The member `name` of an object, or `fallback` when it is absent.
 Json member_or(const Json& object, const char* name, Json fallback);

@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "holidays/cache_file.h"
+#include "holidays/json_read.h"
 #include "jsonw.h"
 #include "platform/fs.h"
 
@@ -226,6 +227,25 @@ TEST_F(CacheFile, LoadsPastTheLimitsAndEvictsTheOldestAfterARestart) {
     EXPECT_EQ(keys.size(), 23u);
     EXPECT_EQ(keys.front(), (MergedCacheKey{2002, "ID", "en"}));
     EXPECT_EQ(keys.back(), (MergedCacheKey{2040, "ID", "en"}));
+}
+
+TEST_F(CacheFile, WhatTheServersGaveAtTheDeepestAcceptedNestingLoadsAgain) {
+    // Both bodies as deep as a body may be; in the file the custom event's name lies deeper
+    // still, inside the collided event of the public holiday's record.
+    const auto nested = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const std::size_t deepest = holidays::MAX_JSON_DEPTH;
+    sources.answer(nager_path(2025, "ID"), R"([{"date": "2025-08-17", "localName": )" + nested(deepest - 2) + "}]");
+    sources.answer(custom_path("ID"),
+                   R"({"recurring_events": {"08-17": {"name": )" + nested(deepest - 3) + "}}}");
+    const auto list = holidays::get_holidays_for_year(2025, "ID");
+    ASSERT_EQ(list->size(), 1u);
+    ASSERT_EQ(list->at(0).collided_events.size(), 1u);
+    const std::string before = caches_text();
+
+    clear_log();
+    restart();
+    EXPECT_TRUE(lines().empty()) << ::testing::PrintToString(lines());
+    EXPECT_EQ(caches_text(), before);
 }
 
 TEST_F(CacheFile, PlaintextWithOnlyOneCacheLoadsThatOne) {
