@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +117,79 @@ TEST(StopCalendar, WaitingForAGoneProcessIsNoFailure) {
     EXPECT_THROW(platform::process::wait_for_exit(999999999, std::chrono::milliseconds(10)),
                  platform::process::NoSuchProcess);
     EXPECT_THROW(platform::process::terminate(999999999), platform::process::NoSuchProcess);
+}
+
+// A user who does not own the calendar's process still finds it by name, and hears that it
+// could not be stopped instead of nothing at all.
+TEST(StopCalendar, AnotherUsersCalendarIsFoundAndTheRefusalReported) {
+    REQUIRE_OWN_PIDS();
+    if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    testkit::TempDir bin;
+    pid_t calendar = start_stand_in(bin.path(), "Velkaro.exe");
+    kit::BoxRecorder boxes;  // the child below answers its boxes with this copy
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        std::string report;
+        if (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
+            for (const auto& e : platform::process::list_processes())
+                if (e.pid == calendar) report += "name " + e.image_name.value_or("?") + "\n";
+            terminate_main_app();
+            for (const auto& b : boxes.boxes) report += b.caption + ": " + b.text + "\n";
+        }
+        ssize_t ignored = write(fds[1], report.data(), report.size());
+        (void)ignored;
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[1024];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(report, "name Velkaro.exe\nError: Gagal menghentikan Velkaro.exe: cannot terminate process " +
+                          std::to_string(calendar) + ": Operation not permitted\n");
+    EXPECT_FALSE(ended_by_kill(calendar, std::chrono::milliseconds(50)));
+    stop(calendar);
+}
+
+// The inner half of the next test: here the process with id 1 is a calendar that no signal
+// from inside its own process namespace can end.
+TEST(StopCalendarAsInit, OutlivingTheWaitIsReportedAndTheNextCalendarStillStopped) {
+    if (!std::getenv("VK_CALENDAR_IS_INIT")) GTEST_SKIP() << "run by CalendarThatWillNotEndIsReported";
+    kit::BoxRecorder boxes;
+    testkit::TempDir bin;
+    TERMINATE_WAIT = std::chrono::milliseconds(300);
+    pid_t later = start_stand_in(bin.path(), "Velkaro.exe");
+    terminate_main_app();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Velkaro.exe tidak berhenti dalam waktu yang ditentukan. Update mungkin gagal jika file sedang digunakan.");
+    EXPECT_EQ(boxes.boxes[0].caption, "Peringatan");
+    EXPECT_EQ(boxes.boxes[0].style & (wxOK | wxICON_WARNING), wxOK | wxICON_WARNING);
+    EXPECT_EQ(boxes.boxes[0].parent, nullptr);
+    EXPECT_TRUE(ended_by_kill(later, std::chrono::milliseconds(0)));
+}
+
+TEST(StopCalendar, CalendarThatWillNotEndIsReported) {
+    REQUIRE_OWN_PIDS();
+    testkit::TempDir bin;
+    auto init = bin / "Velkaro.exe";
+    std::filesystem::copy_file("/bin/bash", init);
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string cmd = "VK_CALENDAR_IS_INIT=1 timeout -s KILL 20 unshare -pf --mount-proc '" + init.string() +
+                      "' -c \"'" + self + "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\" 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
 }
 
 // The whole road: check, dialog, stop, download, restart, in the real dialog.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace platform::process {
@@ -23,13 +24,26 @@ bool all_digits(const char* s) {
     return true;
 }
 
+// The kernel keeps at most this many characters of a program's short name.
+constexpr std::size_t SHORT_NAME_MAX = 15;
+
+// Another user's process does not let us read its executable link, yet its short name is open
+// to all; it stands in only when it cannot have been cut short, so that such a process is still
+// recognised (and its stop then reported as refused rather than passed over in silence).
+std::optional<std::string> short_name_of(long pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    if (!std::getline(in, name) || name.empty() || name.size() >= SHORT_NAME_MAX) return std::nullopt;
+    return name;
+}
+
 // The executable's file name, as a user knows the program; the kernel's short name would cut
 // long names and can be changed by the process itself.
 std::optional<std::string> image_name_of(long pid) {
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
     std::string target(4096, '\0');
     ssize_t n = readlink(link.c_str(), target.data(), target.size());
-    if (n <= 0) return std::nullopt;
+    if (n <= 0) return errno == EACCES || errno == EPERM ? short_name_of(pid) : std::nullopt;
     target.resize(static_cast<std::size_t>(n));
     const std::string deleted = " (deleted)";
     if (target.size() > deleted.size() &&
