@@ -176,6 +176,13 @@ int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
     return 0;
 }
 
+// curl calls this once the connection stands (TLS included), before the request goes out: the
+// wait for the answer starts here, so a slow connection does not shorten it.
+int connected_cb(void* user, char*, char*, int, int) {
+    static_cast<Transfer*>(user)->touch();
+    return CURL_PREREQFUNC_OK;
+}
+
 struct CurlDeleter {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -202,6 +209,8 @@ void set_time_limit(CURL* c, const Request& req, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress_cb);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, connected_cb);
+    curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
 }
 
 void set_request(CURL* c, const Request& req, HeaderList& list) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <openssl/ssl.h>
+
 #include "fixture.h"
 
 namespace http_test {
@@ -130,6 +132,26 @@ TEST_F(HttpFailures, TimeLimitBoundsEachWaitNotTheWholeTransfer) {
     // Eight pieces 300 ms apart: 2.4 s in all, well over the 1 s limit, but never a 1 s silence.
     auto r = http::send(get_request(plain("/trickle"), 1));
     EXPECT_EQ(r.body, "tttttttt");
+}
+
+// A TLS handshake and then an answer that each take most of the limit: the connection has its
+// bound and the wait for the answer its own, so neither runs out.
+TEST_F(HttpFailures, SlowConnectionDoesNotShortenTheWaitForTheAnswer) {
+    httplib::SSLServer slow(certs_.cert_file().c_str(), certs_.key_file().c_str());
+    SSL_CTX_set_client_hello_cb(
+        slow.ssl_context(),
+        [](SSL*, int*, void*) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+            return SSL_CLIENT_HELLO_SUCCESS;
+        },
+        nullptr);
+    slow.Get("/answer", [](const httplib::Request&, httplib::Response& res) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1400));
+        res.set_content("worth the wait", "text/plain");
+    });
+    testkit::ServerThread running(slow);
+    auto r = http::send(get_request(running.url("/answer"), 2));
+    EXPECT_EQ(r.body, "worth the wait");
 }
 
 }  // namespace
