@@ -3,13 +3,13 @@
 #include <wx/app.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <set>
 
 #include "Updater.h"
+#include "ascii.h"
 #include "manifest.h"
 #include "manifest_path.h"
 #include "platform/fs.h"
@@ -74,14 +74,7 @@ struct Progress {
     }
 };
 
-bool same_digest(std::string a, std::string b) {
-    auto low = [](std::string& s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    };
-    low(a);
-    low(b);
-    return a == b;
-}
+bool same_digest(const std::string& a, const std::string& b) { return ascii_lower(a) == ascii_lower(b); }
 
 void create_parent_dirs(const std::string& path) {
     auto sep = path.find_last_of("/\\");

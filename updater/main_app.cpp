@@ -1,10 +1,9 @@
 #include "main_app.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "Updater.h"
+#include "ascii.h"
 #include "message_box.h"
 #include "platform/process.h"
 
@@ -15,13 +14,8 @@ std::chrono::milliseconds TERMINATE_WAIT{5000};
 
 namespace {
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 bool is_main_app(const process::Entry& entry) {
-    return entry.image_name && !entry.image_name->empty() && lower(*entry.image_name) == lower(MAIN_APP);
+    return entry.image_name && !entry.image_name->empty() && ascii_lower(*entry.image_name) == ascii_lower(MAIN_APP);
 }
 
 void stop_one(long pid) {

@@ -1,9 +1,10 @@
 #include "manifest_path.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
+
+#include "ascii.h"
 
 namespace updater {
 namespace {
@@ -19,14 +20,9 @@ std::vector<std::string> components(const std::string& key) {
     return parts;
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 // Names that Windows opens as devices whatever folder or extension they carry.
 bool is_device_name(const std::string& part) {
-    std::string stem = lower(part.substr(0, part.find('.')));
+    std::string stem = ascii_lower(part.substr(0, part.find('.')));
     static const char* fixed[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
     for (const char* f : fixed)
         if (stem == f) return true;

@@ -1,20 +1,16 @@
 #include "requests.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
 #include "Updater.h"
+#include "ascii.h"
 
 namespace updater {
 namespace http = platform::http;
 namespace {
 
 bool starts_with_nocase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), s.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
+    return ascii_lower(s.substr(0, prefix.size())) == prefix;
 }
 
 // The transport would guess a scheme for an address without one; such an address is refused
