@@ -23,6 +23,23 @@ Date clamp_day(const date::year_month& ym, date::day day) {
     return d.ok() ? d : Date(ym / date::last);
 }
 
+// The C runtime writes year 1 as "1"; the window always shows four digits ("0001").
+std::string with_four_digit_year(const char* pattern, int year) {
+    std::string out;
+    for (const char* p = pattern; *p; ++p) {
+        if (p[0] == '%' && p[1] == 'Y') {
+            out += fmt::format("{:04d}", year);
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            out += "%%";
+            ++p;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 bool in_range(const Date& d) {
@@ -66,7 +83,8 @@ std::string format_date(const Date& d, const char* pattern) {
     tm.tm_wday = static_cast<int>(date::weekday(d).c_encoding());
     tm.tm_yday = (date::sys_days(d) - date::sys_days(d.year() / date::January / 1)).count();
     char buf[256];
-    size_t n = std::strftime(buf, sizeof buf, pattern, &tm);
+    const std::string expanded = with_four_digit_year(pattern, year_of(d));
+    size_t n = std::strftime(buf, sizeof buf, expanded.c_str(), &tm);
     return std::string(buf, n);
 }
 

@@ -1,4 +1,6 @@
 // The key map through the real frame: steps, year changes, limits and modifiers.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "testkit_wx.h"
@@ -57,6 +59,7 @@ TEST_F(NavigationTest, SpaceOnAPlainDateSpeaksTheEmptyDateText) {
 }
 
 TEST_F(NavigationTest, RightOnTheLastDayWaitsForTheNextYear) {
+    server.set_public_holidays(2026, R"([{"date": "2026-01-01", "localName": "New Year", "types": ["Public"]}])");
     CalendarFrame& f = open_frame_at(2025, 12, 31);
     server.hold_year(2026);
     send_key(f, WXK_RIGHT);
@@ -72,6 +75,13 @@ TEST_F(NavigationTest, RightOnTheLastDayWaitsForTheNextYear) {
     EXPECT_TRUE(wait_for_text("We are currently in 2026."));
     EXPECT_EQ(f.current_year_of_data, 2026);
     EXPECT_EQ(f.date_display_text->GetLabel(), "Thursday, January 01, 2026");
+    // The new date's event text is written, not spoken.
+    ASSERT_TRUE(pump_until([&] { return f.holiday_info_text->GetLabel() == "Red Day: New Year (Public)"; }));
+    settle();
+    const std::vector<std::string> spoken = testkit::spoken_texts();
+    EXPECT_EQ(std::multiset<std::string>(spoken.begin(), spoken.end()),
+              (std::multiset<std::string>{"We are currently in 2026.", "Thursday, January 01, 2026"}));
+    EXPECT_EQ(testkit::played_sounds(), std::vector<std::string>{"move.wav"});
 }
 
 TEST_F(NavigationTest, AYearOvertakenByAMoveBackIsDiscarded) {
@@ -141,14 +151,17 @@ TEST_F(NavigationTest, StepsBeyondYearOneAndYear9999ChangeNothing) {
     frame = nullptr;
 }
 
-TEST_F(NavigationTest, TheFirstAndLastDaysAreReachable) {
+TEST_F(NavigationTest, TheFirstAndLastDaysAreReachableAndShownWithFourDigitYears) {
     CalendarFrame& f = open_frame_at(9999, 12, 30);
     send_key(f, WXK_RIGHT);
-    ASSERT_TRUE(wait_for_text(shown(ymd(9999, 12, 31))));
+    ASSERT_TRUE(wait_for_text("Friday, December 31, 9999"));
     show_date(1, 1, 2);
     send_key(f, WXK_LEFT);
     EXPECT_EQ(f.current_date, ymd(1, 1, 1));
-    ASSERT_TRUE(wait_for_text(shown(ymd(1, 1, 1))));
+    ASSERT_TRUE(wait_for_text("Monday, January 01, 0001"));
+    EXPECT_EQ(f.date_display_text->GetLabel(), "Monday, January 01, 0001");
+    show_date(999, 7, 4);
+    EXPECT_EQ(f.date_display_text->GetLabel(), "Thursday, July 04, 0999");
 }
 
 TEST_F(NavigationTest, ModifiersActOnNavigationButNotOnLetters) {
