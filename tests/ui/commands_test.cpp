@@ -7,6 +7,7 @@
 #include <wx/testing.h>
 #include <wx/weakref.h>
 
+#include "catalogue_file.h"
 #include "config.h"
 #include "platform/fs.h"
 #include "testkit_wx.h"
@@ -143,4 +144,23 @@ TEST_F(CommandsTest, AForcedCloseAnsweredNoIsNeitherVetoedNorCarriedOut) {
     wxTEST_DIALOG(f.HandleWindowEvent(vetoable),
                   wxExpectModal<wxMessageDialog>(wxID_NO).Describe("exit confirmation"));
     EXPECT_TRUE(vetoable.GetVeto());
+}
+
+TEST_F(CommandsTest, AFailingCommandIsReportedAndTheNextKeyWorks) {
+    // A translation naming a placeholder the program does not fill makes the time command fail.
+    const auto catalogue = program_dir.path() / "locales" / "id" / "LC_MESSAGES" / "messages.mo";
+    std::filesystem::create_directories(catalogue.parent_path());
+    testkit::write_all(catalogue, testkit::mo_bytes({{"The current time is {time}", "Jam {jam}"},
+                                                     {"The command failed.", "Perintah gagal."}}));
+    CalendarFrame& f = open_frame_at(2025, 3, 5);
+    config::set_global_language("id");
+    EXPECT_TRUE(send_key(f, 'T').taken_by_char_hook);
+    ASSERT_TRUE(wait_for_text("Perintah gagal."));
+    EXPECT_TRUE(wait_for_log("ERROR - ui - Failure while handling a key"));
+    settle();
+    EXPECT_EQ(count_played("tik.wav"), 0);
+
+    send_key(f, WXK_RIGHT);
+    EXPECT_EQ(f.current_date, ui::Date(date::year{2025} / 3 / 6));
+    EXPECT_TRUE(wait_for_sound("move.wav"));
 }

@@ -45,3 +45,23 @@ TEST_F(LanguageTest, AControlMissingFromTheWindowIsSkipped) {
     f.refresh_ui_text();
     EXPECT_EQ(f.date_display_label->GetLabel(), "Tanggal Saat Ini:");
 }
+
+TEST_F(LanguageTest, AnActiveFilterIsDescribedAgainInTheNewLanguage) {
+    CalendarFrame& f = open_frame();
+    f.active_filters = {{"red_date_status", "red_only"}, {"selected_event_type", "Public"}};
+    config::set_global_language("id");
+    f.refresh_ui_text();
+    EXPECT_EQ(f.filter_status_text->GetLabel(), "Hanya tanggal merah; Jenis: Public");
+}
+
+TEST_F(LanguageTest, TheTitleIsShownTranslatedAndKeptAsGiven) {
+    config::set_global_language("id");
+    // Any text with a catalogue entry shows the rule; the product's own title has none.
+    frame = new CalendarFrame(nullptr, "Welcome to Velkaro.");
+    EXPECT_EQ(frame->GetTitle(), "Selamat datang di Velkaro.");
+    EXPECT_EQ(frame->title, "Welcome to Velkaro.");
+    ASSERT_TRUE(pump_until([&] { return frame->current_year_of_data.has_value(); }));
+    config::set_global_language("en");
+    frame->refresh_ui_text();
+    EXPECT_EQ(frame->GetTitle(), "Welcome to Velkaro.");
+}

@@ -77,3 +77,17 @@ TEST_F(LayoutTest, AnAmpersandInAnEventNameIsShownAsWritten) {
     f._finalize_holiday_info_update(r, f.current_date, false);
     EXPECT_EQ(f.holiday_info_text->GetLabelText(), "Red Day: Saints & Heroes");
 }
+
+TEST_F(LayoutTest, TheDateIsCentredAgainAfterAMoveChangesItsLength) {
+    CalendarFrame& f = open_frame_at(2025, 9, 24);
+    auto centred = [&] {
+        const int free_width = f.panel->GetClientSize().GetWidth() - f.date_display_text->GetSize().GetWidth();
+        return std::abs(f.date_display_text->GetPosition().x - free_width / 2) <= 1;
+    };
+    ASSERT_TRUE(centred());
+    const int wide = f.date_display_text->GetSize().GetWidth();
+    send_key(f, WXK_DOWN);  // Friday, October 24, 2025: a shorter label
+    ASSERT_EQ(f.date_display_text->GetLabel(), "Friday, October 24, 2025");
+    EXPECT_LT(f.date_display_text->GetSize().GetWidth(), wide);
+    EXPECT_TRUE(centred()) << f.date_display_text->GetPosition().x;
+}
