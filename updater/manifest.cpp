@@ -27,7 +27,10 @@ Box manifest_failure_box(const std::exception_ptr& failure) {
                     "\nPlease check your internet connection.",
                 "Network Error"};
     } catch (const nlohmann::json::parse_error& e) {
-        return {std::string("Error decoding manifest file: ") + e.what(), "Manifest Error"};
+        // The reader names line and column; the offset tells where in a one-line document.
+        std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
+        return {std::string("Error decoding manifest file: ") + e.what() + " (char " + std::to_string(offset) + ")",
+                "Manifest Error"};
     } catch (const std::exception& e) {
         return {std::string("Terjadi kesalahan saat memuat manifest: ") + e.what(), "Error"};
     }

@@ -48,8 +48,9 @@ TEST_F(ManifestFixture, EveryFailureShowsItsBoxThenAsksToExit) {
          "\nPlease check your internet connection."},
         {"no scheme", [](auto&) {}, "127.0.0.1:9/update", "Error", "Terjadi kesalahan saat memuat manifest: ", ""},
         {"truncated", [](auto& s) { s.set_file("manifest.json", "{\"a.txt\": \"12"); }, "", "Manifest Error",
-         "Error decoding manifest file: ", ""},
-        {"empty body", [](auto& s) { s.set_file("manifest.json", ""); }, "", "Manifest Error", "Error decoding manifest file: ", ""},
+         "Error decoding manifest file: ", "last read: '\"12' (char 13)"},
+        {"empty body", [](auto& s) { s.set_file("manifest.json", ""); }, "", "Manifest Error", "Error decoding manifest file: ",
+         "(char 0)"},
     };
     for (const auto& c : cases) {
         boxes.boxes.clear();
