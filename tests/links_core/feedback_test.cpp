@@ -106,6 +106,8 @@ TEST(SystemDescription, NamesThisComputer) {
     EXPECT_NE(d.platform.find(d.release), std::string::npos);
     EXPECT_EQ(platform::sysinfo::local_ipv4_toward("127.0.0.1"), "127.0.0.1");
     EXPECT_EQ(platform::sysinfo::local_ipv4_toward("no address"), std::nullopt);
+    // The system refuses to route a datagram socket to the broadcast address: a socket error.
+    EXPECT_EQ(platform::sysinfo::local_ipv4_toward("255.255.255.255"), std::nullopt);
 }
 
 TEST(Payload, ReportTimeHasMicrosecondsUnlessTheyAreZero) {
