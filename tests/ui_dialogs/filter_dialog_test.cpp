@@ -1,9 +1,13 @@
 // The filter dialog as the F key opens it over the shown year: its entries, how it shows the
 // window's filter, and what Apply, Reset, Close and Escape hand back.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
+#include <wx/statbox.h>
+#include <wx/stockitem.h>
 
+#include "config.h"
 #include "dialogs_fixture.h"
 #include "modal_script.h"
 #include "ui/FilterDialog.h"
@@ -91,6 +95,8 @@ TEST_F(FilterDialogTest, ShowsTheWindowFilterAndReadsTheChoiceBack) {
          filter_of("red_only", "Public")},
         {"a missing key reads as all", ui::EventFilter{}, 0, "All Types", nullptr,
          filter_of("all", "all")},
+        {"Reset then Apply turns the filter off", filter_of("red_only", "Public"), 1, "Public",
+         [](FilterDialog& d) { click(*d.reset_button); }, filter_of("all", "all")},
     };
     open_year_with_types();
     for (const Case& c : cases) {
@@ -196,4 +202,60 @@ TEST_F(FilterDialogTest, AnEmptyEntryListFallsBackToTheTwoDisplayEntries) {
     FilterDialog dlg(frame, "Filter Events", filter_of("all", "all_events"), {});
     EXPECT_EQ(entries(dlg), (std::vector<std::string>{"All Types", "All Events"}));
     EXPECT_EQ(selected_entry(dlg), "All Events");
+}
+
+namespace {
+
+// The controls in keyboard order, as the screen reader meets them: "box:", "radio:", "choice",
+// "button:" followed by their texts.
+std::vector<std::string> describe_controls(const FilterDialog& dlg) {
+    std::vector<std::string> out;
+    for (wxWindow* child : dlg.panel->GetChildren()) {
+        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+            out.push_back("box: " + box->GetLabel().utf8_string());
+        } else if (auto* radio = dynamic_cast<wxRadioBox*>(child)) {
+            std::string text = "radio: [" + radio->GetLabel().utf8_string() + "]";
+            for (unsigned i = 0; i < radio->GetCount(); ++i) text += " " + radio->GetString(i).utf8_string();
+            out.push_back(text);
+        } else if (dynamic_cast<wxChoice*>(child)) {
+            out.push_back("choice");
+        } else if (auto* button = dynamic_cast<wxButton*>(child)) {
+            out.push_back("button: " + button->GetLabel().utf8_string());
+        } else {
+            out.push_back("other");
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(FilterDialogTest, ControlsFollowTheLayoutInTheActiveLanguage) {
+    open_frame();
+    for (const char* language : {"en", "id"}) {
+        SCOPED_TRACE(language);
+        config::set_global_language(language);
+        const config::TranslationFunc _ = config::get_translation_func();
+        FilterDialog dlg(frame, "Filter Events", filter_of("all", "all"), {});
+        EXPECT_EQ(describe_controls(dlg),
+                  (std::vector<std::string>{
+                      "box: " + _("Filter by Red Date Status"),
+                      "radio: [] " + _("All Dates") + " " + _("Red Dates Only"),
+                      "box: " + _("Filter by Event Type"),
+                      "choice",
+                      "button: " + _("&Apply"),
+                      "button: " + _("&Reset"),
+                      "button: " + _("&Close"),
+                  }));
+        if (std::string(language) == "id") {
+            EXPECT_NE(_("Filter by Red Date Status"), "Filter by Red Date Status")
+                << "the Indonesian catalogue was not in force";
+        }
+        EXPECT_EQ(dlg.rb_red_date_status->GetColumnCount(), 1u) << "the items one above the other";
+        EXPECT_EQ(dlg.GetTitle(), "Filter Events") << "the title is shown as given";
+        EXPECT_EQ(dlg.GetDefaultItem(), nullptr) << "Enter must not apply on its own";
+        for (wxButton* button : {dlg.apply_button, dlg.reset_button, dlg.close_button}) {
+            EXPECT_FALSE(wxIsStockID(button->GetId())) << button->GetLabel();
+        }
+    }
 }

@@ -18,6 +18,8 @@ protected:
                 auto& dlg = dynamic_cast<HistoryDialog&>(d);
                 shown_text = dlg.history_display->GetValue().utf8_string();
                 read_only = !dlg.history_display->IsEditable();
+                multi_line = dlg.history_display->IsMultiLine();
+                resizable = dlg.HasFlag(wxRESIZE_BORDER);
                 focus_on_text = wxWindow::FindFocus() == dlg.history_display;
                 sounds_before_close = testkit::played_sounds();
                 end(dlg);
@@ -40,6 +42,8 @@ protected:
     ModalScript script;
     std::string shown_text;
     bool read_only = false;
+    bool multi_line = false;
+    bool resizable = false;
     bool focus_on_text = false;
     std::vector<std::string> sounds_before_close;
 };
@@ -83,6 +87,8 @@ TEST_F(HistoryTest, AHistoryIsShownTrimmedInAReadOnlyDialog) {
     ASSERT_EQ(script.titles(), std::vector<std::string>{"History for: Founding"});
     EXPECT_EQ(shown_text, "Built in 1850.\n\nRebuilt 1901.");
     EXPECT_TRUE(read_only);
+    EXPECT_TRUE(multi_line);
+    EXPECT_TRUE(resizable);
     EXPECT_TRUE(focus_on_text);
     EXPECT_EQ(sounds_before_close, std::vector<std::string>{"history.wav"})
         << "history.wav plays before the dialog opens";
@@ -122,6 +128,26 @@ TEST_F(HistoryTest, MissingYearDataIsToldAndFetchedOnceMoreInTheBackground) {
     EXPECT_GE(server.requests_for_year(2032), requests + 2) << "the synchronous try and one more";
     EXPECT_TRUE(script.titles().empty());
     EXPECT_EQ(count_spoken(long_date(ymd(2032, 6, 1))), 1);
+}
+
+TEST_F(HistoryTest, MissingYearDataWhileALoaderRunsStartsNoSecondLoad) {
+    open_frame_at(2034, 6, 1);  // nothing served: the year is loaded but empty
+    // A loader of another year is still on its way: the command leaves it alone.
+    server.hold_next_request(2035);
+    frame->_load_data_for_current_year_threaded(2035);
+    ASSERT_TRUE(pump_until([&] { return server.requests_for_year(2035) > 0; }));
+    const std::shared_ptr<ui::Worker> loader = frame->year_data_worker_thread;
+    ASSERT_TRUE(loader && loader->running());
+    press_i();
+    ASSERT_TRUE(wait_for_text("Event data for this year is not yet available. Please try again shortly."));
+    EXPECT_TRUE(wait_for_sound("error.wav"));
+    EXPECT_EQ(frame->year_data_worker_thread, loader) << "no second loader while one runs";
+    EXPECT_EQ(frame->target_year_for_worker, 2035);
+    EXPECT_EQ(wxWindow::FindFocus(), frame->panel);
+    server.release_year(2035);
+    settle();
+    EXPECT_EQ(count_spoken(long_date(ymd(2034, 6, 1))), 0) << "no late announcement was asked for";
+    EXPECT_TRUE(script.titles().empty());
 }
 
 TEST_F(HistoryTest, APublicHolidayShowsTheHistoryOfTheCustomEventOnItsDate) {
