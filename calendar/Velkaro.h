@@ -15,6 +15,8 @@ class CalendarApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
+    // A failure that escapes one event handler ends that handler's work only.
+    bool OnExceptionInMainLoop() override;
 
 private:
     CalendarFrame* frame = nullptr;  // owned by the toolkit, destroyed when it closes

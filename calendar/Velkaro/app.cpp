@@ -59,6 +59,13 @@ bool CalendarApp::OnInit() {
     }
 }
 
+// Without this the toolkit would leave the main loop and the calendar would vanish under the
+// user; logged, the window stays open for the next key.
+bool CalendarApp::OnExceptionInMainLoop() {
+    velkaro::logger().error("Failure in an event handler:", velkaro::describe(std::current_exception()));
+    return true;
+}
+
 int CalendarApp::OnExit() {
     velkaro::logger().info("Application exiting.");
     int result = wxApp::OnExit();
