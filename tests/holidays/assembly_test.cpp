@@ -56,6 +56,7 @@ struct OutcomeCase {
     std::vector<std::string> dates;
     std::vector<std::string> spoken;
     bool stored;  // the returned list is the one now in the cache, and the file holds it
+    bool raw_cached = false;  // the language's custom document was fetched earlier
 };
 
 TEST_F(Assembly, OutcomeOfEachCombinationOfSourcesAndCache) {
@@ -69,6 +70,7 @@ TEST_F(Assembly, OutcomeOfEachCombinationOfSourcesAndCache) {
         {"public down, no events this year", false, R"({"specific_date_events": {"2024-01-01": {}}})", false, {},
          {MAIN_API_NOTHING}, true},
         {"public down, empty document", false, "{}", true, {}, {MAIN_API_NOTHING}, true},
+        {"both down, custom document cached", false, std::nullopt, false, {"2025-08-17"}, {MAIN_API_FAILED}, true, true},
         {"both down, cached", false, std::nullopt, true, {"2025-01-01"}, {CUSTOM_UNAVAILABLE, USING_OFFLINE}, false},
         {"both down, nothing cached", false, std::nullopt, false, {}, {CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}, true},
     };
@@ -77,6 +79,10 @@ TEST_F(Assembly, OutcomeOfEachCombinationOfSourcesAndCache) {
         std::filesystem::remove(cache_file());
         restart();  // no cache file: both caches empty
         if (c.cached_before) store_merged(key, cached_list);
+        if (c.raw_cached) {
+            std::lock_guard<std::recursive_mutex> lock(holidays::cache_lock());
+            holidays::raw_custom_data_cache().store("en", std::make_shared<const Json>(Json::parse(AUGUST_DOC)));
+        }
         public_source_up(c.public_up);
         custom_source_up(c.custom_doc.has_value());
         if (c.custom_doc) sources.answer(custom_path("ID"), *c.custom_doc);
