@@ -163,7 +163,15 @@ TEST(StopCalendarAsInit, OutlivingTheWaitIsReportedAndTheNextCalendarStillStoppe
     testkit::TempDir bin;
     TERMINATE_WAIT = std::chrono::milliseconds(300);
     pid_t later = start_stand_in(bin.path(), "Velkaro.exe");
+    // Lower ids first: the later calendar is still untouched when the first one's box comes up.
+    bool later_alive_at_box = false;
+    boxes.on_box = [&](const kit::Box&) {
+        siginfo_t info{};
+        later_alive_at_box = waitid(P_PID, static_cast<id_t>(later), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                             info.si_pid == 0;
+    };
     terminate_main_app();
+    EXPECT_TRUE(later_alive_at_box);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text,
               "Velkaro.exe tidak berhenti dalam waktu yang ditentukan. Update mungkin gagal jika file sedang digunakan.");

@@ -133,6 +133,16 @@ TEST_F(ManifestFixture, RemoteSizeFailuresPrintTheirLineAndPassOn) {
         EXPECT_EQ(out.text(), "HTTPError saat mengambil ukuran untuk gone.txt dari " + server.base() +
                                   "gone.txt: 404 - Not Found\n");
     }
+    {
+        kit::Reply odd{200, "abc", true};
+        odd.headers = {{"Content-Length", "many"}};
+        server.set("odd.txt", odd);
+        kit::StdoutCapture out;
+        EXPECT_ANY_THROW(get_remote_file_size("odd.txt"));
+        EXPECT_EQ(out.text().rfind("Kesalahan umum saat mengambil ukuran untuk odd.txt dari " + server.base() + "odd.txt: ", 0),
+                  0u)
+            << out.text();
+    }
     set_base_urls("http://127.0.0.1:9/update");
     kit::StdoutCapture out;
     EXPECT_THROW(get_remote_file_size("x.txt"), platform::http::NetworkError);

@@ -94,6 +94,7 @@ int BoxRecorder::Enter(wxDialog* dialog) {
     if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
         long style = box->GetMessageDialogStyle();
         boxes.push_back({box->GetMessage().utf8_string(), box->GetTitle().utf8_string(), style, box->GetParent()});
+        if (on_box) on_box(boxes.back());
         if (!(style & wxYES_NO)) return wxID_OK;
         if (yes_no_answers.empty()) return wxID_NO;
         int answer = yes_no_answers.front();

@@ -86,6 +86,7 @@ public:
     std::vector<Box> boxes;
     std::deque<int> yes_no_answers;  // wxID_YES / wxID_NO
     std::function<int(wxDialog*)> on_dialog;
+    std::function<void(const Box&)> on_box;  // called as each message box comes up
     std::vector<std::string> captions() const;
 
 protected:
