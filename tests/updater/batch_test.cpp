@@ -57,8 +57,9 @@ struct RunResult {
     std::string output;
 };
 
-RunResult run_updater(const std::string& args) {
-    std::string cmd = "timeout -s KILL 20 " VK_BUILD_DIR "/Updater.exe " + args + " 2>&1";
+// Runs a shell command for at most 20 s; its exit status (-1 when it did not exit) and output.
+RunResult run_command(const std::string& command) {
+    std::string cmd = "timeout -s KILL 20 " + command + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -66,6 +67,8 @@ RunResult run_updater(const std::string& args) {
     int status = pclose(p);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }
+
+RunResult run_updater(const std::string& args) { return run_command(VK_BUILD_DIR "/Updater.exe " + args); }
 
 #define REQUIRE_OWN_PIDS() \
     if (!own_pids()) GTEST_SKIP() << "no process namespace of our own: would end others' Velkaro.exe"
@@ -187,17 +190,11 @@ TEST(StopCalendar, CalendarThatWillNotEndIsReported) {
     auto init = bin / "Velkaro.exe";
     std::filesystem::copy_file("/bin/bash", init);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    std::string cmd = "VK_CALENDAR_IS_INIT=1 timeout -s KILL 20 unshare -pf --mount-proc '" + init.string() +
-                      "' -c \"'" + self + "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\" 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    int status = pclose(p);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
-    EXPECT_EQ(out.find("SKIPPED"), std::string::npos) << out;
+    auto r = run_command("env VK_CALENDAR_IS_INIT=1 unshare -pf --mount-proc '" + init.string() + "' -c \"'" + self +
+                         "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\"");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("[  PASSED  ] 1 test."), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
 }
 
 // The whole road: check, dialog, stop, download, restart, in the real dialog.
