@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "config/text.h"
+#include "unitext.h"
 #include "platform/fs.h"
 
 namespace config::catalogue {
@@ -64,7 +65,7 @@ std::string charset_of(const std::string& header) {
 using Decoder = std::string (*)(const std::string&);
 
 std::string as_utf8(const std::string& s) {
-    if (!text::is_valid_utf8(s)) throw std::runtime_error("a text is not valid in the catalogue's character set");
+    if (!unitext::is_valid_utf8(s)) throw std::runtime_error("a text is not valid in the catalogue's character set");
     return s;
 }
 std::string from_latin1(const std::string& s) { return text::latin1_to_utf8(s); }

@@ -3,10 +3,11 @@
 #include <sstream>
 
 #include "config/text.h"
+#include "unitext.h"
 
 namespace config::ini {
 using text::lower;
-using text::strip;
+using unitext::strip;
 
 namespace {
 
@@ -51,7 +52,7 @@ private:
 }  // namespace
 
 std::optional<Sections> parse(const std::string& content) {
-    if (!text::is_valid_utf8(content)) return std::nullopt;
+    if (!unitext::is_valid_utf8(content)) return std::nullopt;
     Parser parser;
     std::istringstream in(content);
     std::string line;

@@ -5,10 +5,9 @@
 
 namespace config::text {
 
-bool is_valid_utf8(std::string_view bytes);
+// UTF-8 checking and white-space trimming are unitext's.
 std::string latin1_to_utf8(std::string_view bytes);
 // ASCII only: the keys and charset names these readers compare are ASCII.
 std::string lower(std::string s);
-std::string strip(const std::string& s);
 
 }  // namespace config::text

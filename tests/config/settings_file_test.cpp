@@ -43,6 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"OnlyLanguage", "[Settings]\nlanguage=id\n", "id", "ID"},
         ReadCase{"BlanksAroundValue", "[Settings]\ncountry =  JP  \n", "en", "JP"},
         ReadCase{"EmptyValue", "[Settings]\ncountry =\n", "en", ""},
+        // No-break and ideographic spaces are blanks too.
+        ReadCase{"UnicodeBlanksAroundValue", "[Settings]\ncountry =\u00a0JP\u3000\n", "en", "JP"},
+        ReadCase{"ByteOrderMarkInvalid", "\xef\xbb\xbf[Settings]\nlanguage = id\n", "en", "ID"},
         ReadCase{"ColonCommentsOtherSections",
                  "# note\n; note\n[Other]\nlanguage = fr\n[Settings]\n  Language: id\nextra = 5\n", "id", "ID"},
         ReadCase{"ValueKeptAsWritten", "[Settings]\nlanguage = Id # mine\n", "Id # mine", "ID"},
