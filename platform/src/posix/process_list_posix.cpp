@@ -72,8 +72,11 @@ std::vector<Entry> list_processes() {
     std::unique_ptr<DIR, DirCloser> dir(opendir("/proc"));
     if (!dir) throw Error("cannot read the process list: " + reason(errno));
     std::vector<long> pids;
-    errno = 0;
-    while (dirent* e = readdir(dir.get())) {
+    // Only readdir's own errno tells its end from its failure; other calls may leave one behind.
+    for (;;) {
+        errno = 0;
+        dirent* e = readdir(dir.get());
+        if (!e) break;
         if (all_digits(e->d_name)) pids.push_back(std::stol(e->d_name));
     }
     if (errno != 0) throw Error("cannot read the process list: " + reason(errno));
