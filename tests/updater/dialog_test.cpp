@@ -1,6 +1,7 @@
 // The two dialogs under Xvfb: layout texts, the selection total, cancel and close, listeners.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/scrolwin.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
@@ -272,4 +273,19 @@ TEST_F(UpdateDialogs, DestroyRemovesTheSubscriptionsAndSurvivesAFailingRemoval) 
     EXPECT_THROW(topics::unsubscribe(UPDATE_STATUS_TOPIC, probe + 2), topics::Error);
     EXPECT_THROW(topics::unsubscribe(DOWNLOAD_COMPLETE_TOPIC, probe + 3), topics::Error);
     EXPECT_THROW(topics::unsubscribe(DOWNLOAD_ERROR_TOPIC, probe + 4), topics::Error);
+}
+
+TEST_F(UpdateDialogs, LongListScrollsVerticallyOnly) {
+    std::vector<OutdatedEntry> many;
+    for (int i = 0; i < 80; ++i) many.push_back({"file" + std::to_string(i) + ".txt", 10, "0"});
+    make(many);
+    kit::pump();
+    auto* list = dynamic_cast<wxScrolledWindow*>(dialog->update_checkboxes_data[0].checkbox->GetParent());
+    ASSERT_NE(list, nullptr);
+    int step_x = -1, step_y = -1;
+    list->GetScrollPixelsPerUnit(&step_x, &step_y);
+    EXPECT_EQ(step_x, 0);
+    EXPECT_EQ(step_y, 20);
+    EXPECT_GT(list->GetVirtualSize().y, list->GetClientSize().y);
+    EXPECT_GT(list->GetScrollRange(wxVERTICAL), 0);
 }
