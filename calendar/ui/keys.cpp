@@ -80,7 +80,11 @@ std::string time_now_in_zone(const std::string& zone_name) {
     tm.tm_min = static_cast<int>(clock.minutes().count());
     tm.tm_sec = static_cast<int>(clock.seconds().count());
     char buf[64];
-    return std::string(buf, std::strftime(buf, sizeof buf, "%I:%M:%S %p", &tm));
+    // A time locale without AM/PM designators (Indonesian has none) would make the 12-hour
+    // clock ambiguous, so such a locale hears the 24-hour clock instead.
+    const bool has_am_pm = std::strftime(buf, sizeof buf, "%p", &tm) > 0;
+    const char* format = has_am_pm ? "%I:%M:%S %p" : "%H:%M:%S";
+    return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
 }
 
 }  // namespace

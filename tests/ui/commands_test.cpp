@@ -29,6 +29,23 @@ void select_stored_country(const std::string& code) {
     config::load_config();
 }
 
+// What T made the window say, with the moments just before and after the key press.
+struct TimeHeard {
+    std::string spoken;
+    std::chrono::system_clock::time_point before, after;
+};
+
+TimeHeard press_time_key(CalendarFrame& f) {
+    TimeHeard heard;
+    clear_recordings();
+    heard.before = std::chrono::system_clock::now();
+    EXPECT_TRUE(send_key(f, 'T').taken_by_char_hook);
+    heard.after = std::chrono::system_clock::now();
+    if (pump_until([] { return !testkit::spoken_texts().empty(); }))
+        heard.spoken = testkit::spoken_texts().front();
+    return heard;
+}
+
 }  // namespace
 
 class CommandsTest : public CalendarFixture {};
@@ -43,17 +60,27 @@ TEST_F(CommandsTest, TSpeaksTheTimeOfTheCountrysZone) {
     for (const Case& c : cases) {
         select_stored_country(c.country);
         ASSERT_EQ(config::current_country_code(), c.country);
-        clear_recordings();
-        const auto before = std::chrono::system_clock::now();
-        EXPECT_TRUE(send_key(f, 'T').taken_by_char_hook);
-        const auto after = std::chrono::system_clock::now();
-        ASSERT_TRUE(pump_until([] { return !testkit::spoken_texts().empty(); }));
-        const std::string spoken = testkit::spoken_texts().front();
-        EXPECT_TRUE(spoken == "The current time is " + clock_in(c.zone, before) ||
-                    spoken == "The current time is " + clock_in(c.zone, after))
-            << c.country << ": " << spoken;
+        const TimeHeard heard = press_time_key(f);
+        EXPECT_TRUE(heard.spoken == "The current time is " + clock_in(c.zone, heard.before) ||
+                    heard.spoken == "The current time is " + clock_in(c.zone, heard.after))
+            << c.country << ": " << heard.spoken;
         ASSERT_TRUE(wait_for_sound("tik.wav"));
     }
+}
+
+TEST_F(CommandsTest, TUsesTheTwentyFourHourClockWhereTheLocaleHasNoAmPm) {
+    select_stored_country("ID");
+    CalendarFrame& f = open_frame();
+    config::set_global_language("id");  // the Indonesian time locale has no AM/PM designators
+    const TimeHeard heard = press_time_key(f);
+    // The sentence itself may come translated; the clock must close it, with nothing after it.
+    const auto ends_with_clock = [&heard](std::chrono::system_clock::time_point when) {
+        const std::string clock = " " + date::format("%H:%M:%S",
+            date::make_zoned("Asia/Jakarta", date::floor<std::chrono::seconds>(when)));
+        return heard.spoken.size() > clock.size() &&
+               heard.spoken.compare(heard.spoken.size() - clock.size(), clock.size(), clock) == 0;
+    };
+    EXPECT_TRUE(ends_with_clock(heard.before) || ends_with_clock(heard.after)) << heard.spoken;
 }
 
 TEST_F(CommandsTest, RRefetchesTheYearAndAnnouncesInOrder) {
