@@ -120,6 +120,8 @@ void UpdateDialog::_update_total_size_button_label(wxCommandEvent* event) {
     }
     if (update_button) {
         update_button->SetLabel(wxString::FromUTF8("&Update Now (" + format_size(static_cast<double>(total)) + ")"));
+        // The total makes the label longer than the one the button was sized for.
+        update_button->GetParent()->Layout();
         update_button->Enable(any_selected && !is_updating_flag);
     }
     if (event) event->Skip();

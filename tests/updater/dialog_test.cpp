@@ -108,6 +108,8 @@ TEST_F(UpdateDialogs, TotalOfTheTickedFilesOnTheUpdateButton) {
     EXPECT_EQ(label(dialog->update_button), "&Update now");  // until the queued relabel runs
     kit::pump();
     EXPECT_EQ(label(dialog->update_button), "&Update Now (4.5 KB)");
+    EXPECT_GE(dialog->update_button->GetSize().GetWidth(), dialog->update_button->GetBestSize().GetWidth())
+        << "the longer label is cut off";
     EXPECT_TRUE(dialog->update_button->IsEnabled());
     ASSERT_EQ(dialog->update_checkboxes_data.size(), 3u);
     EXPECT_EQ(label(dialog->update_checkboxes_data[1].checkbox), "sub/dir/b.txt");
