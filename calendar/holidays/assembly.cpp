@@ -1,6 +1,8 @@
 // A year's event list: both sources fetched, merged, stored; the caches only as fallbacks.
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "config.h"
 #include "holidays/sources.h"
 #include "holidays/support.h"
@@ -74,7 +76,17 @@ void evict_store_save(const MergedCacheKey& key, const YearEventList& list) {
     save_global_cache_to_disk();
 }
 
-// Neither source gave anything: the cached list, or an empty one stored in its place.
+// Without the public answer a new list lacks the public holidays; a cached list that holds them
+// is kept rather than overwritten, or one offline start would lose them until the service is back.
+bool cached_list_has_public_holidays(const MergedCacheKey& key) {
+    std::lock_guard<std::recursive_mutex> lock(cache_lock());
+    const auto cached = merged_holiday_cache().find(key);
+    if (!cached || !*cached) return false;
+    return std::any_of((*cached)->begin(), (*cached)->end(),
+                       [](const EventRecord& r) { return r.primary_source == "nager"; });
+}
+
+// Nothing new worth storing: the cached list, or an empty one stored in its place.
 YearEventList fall_back_to_cache(const MergedCacheKey& key) {
     std::lock_guard<std::recursive_mutex> lock(cache_lock());
     if (auto cached = merged_holiday_cache().find(key)) {
@@ -110,7 +122,7 @@ YearEventList assemble(int year, const std::string& country_code, bool force_ref
     const auto custom = custom_part(raw, year, current_lang, config::get_translation_func());
     auto list = new_list(merge_source_events(nager.events, custom));
     logger().debug(fmt::format("Final merged list contains {} events for {}.", list->size(), format_key(key)));
-    if (!nager.succeeded && !raw) return fall_back_to_cache(key);
+    if (!nager.succeeded && (!raw || cached_list_has_public_holidays(key))) return fall_back_to_cache(key);
     evict_store_save(key, list);
     if (!nager.succeeded) {
         speak_translated(list->empty() ? "Main API failed, and no alternative data was found for this attempt."
