@@ -1,11 +1,11 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <cctype>
 #include <memory>
 #include <stdexcept>
 
 #include "filedater.h"
+#include "platform/digest.h"
 
 namespace filedater {
 namespace {
@@ -21,22 +21,11 @@ struct BioFree {
 };
 using Pkey = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 Pkey key_from_hex(const std::string& hex) {
-    if (hex.size() != 64) return nullptr;
-    unsigned char raw[32];
-    for (std::size_t i = 0; i < 32; ++i) {
-        int hi = hex_value(hex[2 * i]), lo = hex_value(hex[2 * i + 1]);
-        if (hi < 0 || lo < 0) return nullptr;
-        raw[i] = static_cast<unsigned char>(hi * 16 + lo);
-    }
-    return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw, sizeof raw));
+    const auto raw = platform::digest::from_hex(hex);
+    if (!raw || raw->size() != 32) return nullptr;
+    return Pkey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
+                                            reinterpret_cast<const unsigned char*>(raw->data()), raw->size()));
 }
 
 Pkey key_from_pem(const std::string& pem) {

@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 
 #include "holidays/cache_file.h"
+#include "platform/digest.h"
 
 namespace holidays {
 namespace {
@@ -35,13 +36,6 @@ bool start_gcm(EVP_CIPHER_CTX* ctx, bool encrypt, const Bytes& key, const Bytes&
            init(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
            EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(nonce.size()), nullptr) == 1 &&
            init(ctx, nullptr, nullptr, bytes_of(key), bytes_of(nonce)) == 1;
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 int base64_value(char c) {
@@ -122,15 +116,9 @@ std::optional<Bytes> base64_decode(const std::string& text) {
 
 Bytes decode_key_setting(const std::string& setting) {
     const std::string hex = setting.empty() ? BUILT_IN_KEY : setting;
-    const std::runtime_error wrong_key("ENCRYPTION_KEY must be 32 bytes long for AES-256.");
-    if (hex.size() != 2 * KEY_BYTES) throw wrong_key;
-    Bytes key;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = hex_value(hex[i]), lo = hex_value(hex[i + 1]);
-        if (hi < 0 || lo < 0) throw wrong_key;
-        key += static_cast<char>(hi * 16 + lo);
-    }
-    return key;
+    const auto key = platform::digest::from_hex(hex);
+    if (!key || key->size() != KEY_BYTES) throw std::runtime_error("ENCRYPTION_KEY must be 32 bytes long for AES-256.");
+    return *key;
 }
 
 }  // namespace holidays

@@ -12,6 +12,10 @@ std::string sha256_hex(const std::string& bytes);
 // `size` bytes as lower-case hexadecimal text, two digits each.
 std::string to_hex(const unsigned char* bytes, std::size_t size);
 
+// The bytes that hexadecimal text (either case) stands for; nullopt for an odd length or a
+// character that is no hexadecimal digit.
+std::optional<std::string> from_hex(const std::string& hex);
+
 // Digest of a whole file, read in pieces; nullopt when it cannot be read.
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path);
 
