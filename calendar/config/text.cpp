@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/utf16.h"
+#include "platform/utf8.h"
 
 namespace config::text {
 
@@ -10,7 +10,7 @@ std::string latin1_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
     // Each Latin-1 byte is the code point of the same number.
-    for (char c : bytes) platform::utf16::append_utf8(out, static_cast<unsigned char>(c));
+    for (char c : bytes) platform::utf8::append(out, static_cast<unsigned char>(c));
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Unicode text rules shared by the modules that read outside text: UTF-8 checking, trimming of
 // white space and splitting into lines, with the same character sets everywhere. Repair of
-// ill-formed text is platform::utf8::decode_lossy.
+// ill-formed text is platform::utf8::decode_lossy; both rest on platform::utf8::decode.
 #include <string>
 #include <string_view>
 #include <vector>
