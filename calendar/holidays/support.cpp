@@ -6,6 +6,7 @@
 #include "holidays.h"
 #include "nvda.h"
 #include "platform/http.h"
+#include "platform/url.h"
 
 namespace holidays {
 
@@ -36,21 +37,6 @@ std::string fetch_body(const std::string& url) {
     return std::move(response.body);
 }
 
-std::string path_segment(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                                (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
+std::string path_segment(const std::string& text) { return platform::url::percent_encode(text); }
 
 }  // namespace holidays

@@ -12,15 +12,6 @@
 namespace platform::http {
 namespace {
 
-std::mutex& ca_mutex() {
-    static auto* m = new std::mutex;  // never destroyed: detached workers may still send
-    return *m;
-}
-std::string& ca_path() {
-    static auto* p = new std::string(VELKARO_CA_BUNDLE);
-    return *p;
-}
-
 void global_init() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -198,7 +189,7 @@ void set_security(CURL* c) {
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    std::string ca = ca_bundle();
+    const std::string& ca = settings().ca_bundle;
     if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
 }
 
@@ -308,14 +299,9 @@ void raise_for_status(const Response& response, const std::string& url) {
         throw StatusError(response.status, response.reason, url);
 }
 
-void set_ca_bundle(const std::string& path) {
-    std::lock_guard<std::mutex> lock(ca_mutex());
-    ca_path() = path;
-}
-
-std::string ca_bundle() {
-    std::lock_guard<std::mutex> lock(ca_mutex());
-    return ca_path();
+Settings& settings() {
+    static auto* s = new Settings{VELKARO_CA_BUNDLE};  // never destroyed: detached workers may still send
+    return *s;
 }
 
 }  // namespace platform::http

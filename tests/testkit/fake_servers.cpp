@@ -97,11 +97,11 @@ void make_chain(const std::filesystem::path& dir, const std::string& ca_name, co
 TestCertificates::TestCertificates() {
     make_chain(dir_.path(), "ca.pem", "server", 1);
     make_chain(dir_.path(), "foreign-ca.pem", "foreign", 10);
-    previous_ca_ = platform::http::ca_bundle();
-    platform::http::set_ca_bundle(ca_file());
+    previous_ca_ = platform::http::settings().ca_bundle;
+    platform::http::settings().ca_bundle = ca_file();
 }
 
-TestCertificates::~TestCertificates() { platform::http::set_ca_bundle(previous_ca_); }
+TestCertificates::~TestCertificates() { platform::http::settings().ca_bundle = previous_ca_; }
 
 ServerThread::ServerThread(httplib::Server& server)
     : server_(server), tls_(dynamic_cast<httplib::SSLServer*>(&server) != nullptr) {

@@ -25,10 +25,10 @@ TEST(PercentEncoding, KeepsOnlyTheUnreservedSetAndSlash) {
 }
 
 TEST(PercentEncoding, SearchAddressHasTheQuestionAsItsOnlyQueryValue) {
-    std::string saved = websearch::host();
-    websearch::host() = "https://search.test";
+    std::string saved = websearch::settings().host;
+    websearch::settings().host = "https://search.test";
     EXPECT_EQ(websearch::search_url("a b?"), "https://search.test/search?q=a%20b%3F");
-    websearch::host() = saved;
+    websearch::settings().host = saved;
 }
 
 }  // namespace

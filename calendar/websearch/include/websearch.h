@@ -10,10 +10,13 @@ namespace websearch {
 // and two upper-case hexadecimal digits (a blank is %20, never "+").
 std::string percent_encode(std::string_view text);
 
+// Where the searches go; tests point it at their own address.
+struct Settings {
+    std::string host;  // scheme and host, no path; the build's VELKARO_WEB_SEARCH by default
+};
+Settings& settings();
+
 // The web-search host followed by "/search?q=" and the encoded question.
 std::string search_url(const std::string& question);
-
-// The web-search host (scheme and host, no path), the build's value by default; tests change it.
-std::string& host();
 
 }  // namespace websearch

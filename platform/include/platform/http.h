@@ -77,8 +77,13 @@ struct StreamHandlers {
 };
 Response stream(const Request& request, const StreamHandlers& handlers);
 
-// CA bundle used to verify servers; empty = the system's trusted roots. Tests point it at their CA.
-void set_ca_bundle(const std::string& path);
-std::string ca_bundle();
+// What points the client at a test server's CA. Read by every request; set it before any
+// request that should use it is sent.
+struct Settings {
+    // CA bundle used to verify servers; empty = the system's trusted roots. The build's
+    // VELKARO_CA_BUNDLE by default.
+    std::string ca_bundle;
+};
+Settings& settings();
 
 }  // namespace platform::http
