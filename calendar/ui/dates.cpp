@@ -93,7 +93,7 @@ std::string iso_date(const Date& d) {
                        static_cast<unsigned>(d.day()));
 }
 
-holidays::CalendarDate to_calendar_date(const Date& d) {
+holiday_checker::CalendarDate to_calendar_date(const Date& d) {
     return {year_of(d), static_cast<int>(static_cast<unsigned>(d.month())),
             static_cast<int>(static_cast<unsigned>(d.day()))};
 }

@@ -12,9 +12,9 @@ namespace {
 
 const char* const DATE_PATTERN = "%A, %B %d, %Y";
 
-std::optional<holidays::DateLookupRecord> look_up(const ui::Date& target,
+std::optional<holiday_checker::DateLookupRecord> look_up(const ui::Date& target,
                                                   std::optional<int> loaded_year,
-                                                  const ui::YearEvents& loaded_list,
+                                                  const ui::YearEventList& loaded_list,
                                                   const std::string& country_code) {
     const int year = ui::year_of(target);
     if (loaded_year == year && loaded_list && !loaded_list->empty()) {
@@ -22,7 +22,7 @@ std::optional<holidays::DateLookupRecord> look_up(const ui::Date& target,
     }
     ui::logger().warning("Holiday info worker: Data for " + std::to_string(year) +
                          " not in sync with main cache. Fetching directly for this date.");
-    ui::YearEvents year_events_temp = holiday_checker::get_holidays_for_year(year, country_code, false);
+    ui::YearEventList year_events_temp = holiday_checker::get_holidays_for_year(year, country_code, false);
     return holiday_checker::check_date_is_holiday(ui::to_calendar_date(target), year_events_temp);
 }
 
@@ -45,7 +45,7 @@ void CalendarFrame::_start_holiday_info_worker(ui::Date date_to_check,
     _ensure_year_data_loaded_if_needed_sync(ui::year_of(date_to_check));
     const std::string captured_country_code_for_worker = config::current_country_code();
     const std::optional<int> loaded_year = current_year_of_data;
-    const ui::YearEvents loaded_list = current_year_full_events;
+    const ui::YearEventList loaded_list = current_year_full_events;
     const ui::Date target_date_captured = date_to_check;
     ui::WindowRef window(this);
     auto _worker = [this, window, target_date_captured, announce_holiday_details_only,

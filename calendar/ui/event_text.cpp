@@ -21,11 +21,11 @@ std::string in_parentheses_if_set(const std::string& text) {
     return text.empty() ? "" : "(" + text + ")";
 }
 
-std::string optional_text(const std::optional<holidays::Json>& value) {
-    return value ? holidays::text_of(*value) : "";
+std::string optional_text(const std::optional<holiday_checker::Json>& value) {
+    return value ? holiday_checker::text_of(*value) : "";
 }
 
-std::string colliding_part(const holidays::DateLookupRecord& r, const TranslationFunc& _) {
+std::string colliding_part(const holiday_checker::DateLookupRecord& r, const TranslationFunc& _) {
     const std::string status =
         r.colliding_is_informational.value_or(false) ? " - " + _("(informational)") : "";
     return trimmed(optional_text(r.colliding_name) + " " +
@@ -34,12 +34,12 @@ std::string colliding_part(const holidays::DateLookupRecord& r, const Translatio
 
 }  // namespace
 
-std::string compose_event_text(const std::optional<holidays::DateLookupRecord>& record,
+std::string compose_event_text(const std::optional<holiday_checker::DateLookupRecord>& record,
                                const TranslationFunc& _) {
     if (!record) return _("Nothing special on this date.");
-    const holidays::DateLookupRecord& r = *record;
-    const std::string tail = trimmed(": " + holidays::text_of(r.name) + " " +
-                                     in_parentheses_if_set(holidays::text_of(r.type)));
+    const holiday_checker::DateLookupRecord& r = *record;
+    const std::string tail = trimmed(": " + holiday_checker::text_of(r.name) + " " +
+                                     in_parentheses_if_set(holiday_checker::text_of(r.type)));
     auto head = [&](const char* label) { return _(label) + tail; };
     const std::string not_holiday = " - " + _("(Not a public holiday)");
     const std::string& kind = r.resolution_type;
@@ -54,7 +54,7 @@ std::string compose_event_text(const std::optional<holidays::DateLookupRecord>& 
 }  // namespace ui
 
 void CalendarFrame::_finalize_holiday_info_update(
-    std::optional<holidays::DateLookupRecord> event_details_raw, ui::Date original_target_date,
+    std::optional<holiday_checker::DateLookupRecord> event_details_raw, ui::Date original_target_date,
     bool announce_holiday_details_only, std::optional<std::string> sound_to_play) {
     _ = config::get_translation_func();
     // A late answer for a date the user has left must not overwrite the shown date's text.

@@ -24,7 +24,7 @@ CalendarFrame::CalendarFrame(wxWindow* parent, const wxString& title_text) {
     title = ui::from_wx(title_text);
     active_filters = {{"red_date_status", ui::FILTER_RED_DATE_ALL},
                       {"selected_event_type", ui::FILTER_TYPE_ALL}};
-    current_year_full_events = std::make_shared<const holidays::YearEvents>();
+    current_year_full_events = std::make_shared<const holiday_checker::YearEvents>();
     setup_ui();
     bind_events();
     _load_data_for_current_year_threaded(ui::year_of(current_date), false,

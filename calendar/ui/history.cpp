@@ -16,9 +16,9 @@ namespace {
 
 // A public holiday sent without a name can still carry a custom event's history: the title then
 // names the custom event.
-std::string event_name_of(const holidays::DateLookupRecord& event_info) {
-    std::string name = holidays::text_of(event_info.name);
-    if (name.empty() && event_info.colliding_name) name = holidays::text_of(*event_info.colliding_name);
+std::string event_name_of(const holiday_checker::DateLookupRecord& event_info) {
+    std::string name = holiday_checker::text_of(event_info.name);
+    if (name.empty() && event_info.colliding_name) name = holiday_checker::text_of(*event_info.colliding_name);
     return name;
 }
 
@@ -53,10 +53,10 @@ void CalendarFrame::show_event_history() {
         report_missing_history_data(*this, shown_year);
         return;
     }
-    const std::optional<holidays::DateLookupRecord> event_info = holiday_checker::check_date_is_holiday(
+    const std::optional<holiday_checker::DateLookupRecord> event_info = holiday_checker::check_date_is_holiday(
         ui::to_calendar_date(current_date), current_year_full_events);
     const std::string history_text =
-        event_info ? unitext::strip(holidays::text_of(event_info->history)) : std::string();
+        event_info ? unitext::strip(holiday_checker::text_of(event_info->history)) : std::string();
     if (!event_info || history_text.empty()) {
         nvda::speak(event_info ? _("Nothing to display yet for this event's history.")
                                : _("No event on this date to show history for."));

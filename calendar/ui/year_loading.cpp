@@ -29,7 +29,7 @@ void CalendarFrame::_load_data_for_current_year_threaded(int year_to_load, bool 
     ui::WindowRef window(this);
     auto _worker = [this, window, year_to_load, captured_country_code, force_refresh,
                     on_finish_callback] {
-        ui::YearEvents list =
+        ui::YearEventList list =
             holiday_checker::get_holidays_for_year(year_to_load, captured_country_code, force_refresh);
         window.post([this, list, year_to_load, on_finish_callback] {
             _finalize_year_data_load(list, year_to_load, on_finish_callback);
@@ -38,7 +38,7 @@ void CalendarFrame::_load_data_for_current_year_threaded(int year_to_load, bool 
     year_data_worker_thread = ui::start_worker(_worker);
 }
 
-void CalendarFrame::_finalize_year_data_load(ui::YearEvents year_events_list, int loaded_year,
+void CalendarFrame::_finalize_year_data_load(ui::YearEventList year_events_list, int loaded_year,
                                              std::function<void()> on_finish_callback) {
     _ = config::get_translation_func();
     if (target_year_for_worker != loaded_year) {
@@ -58,15 +58,15 @@ void CalendarFrame::_finalize_year_data_load(ui::YearEvents year_events_list, in
     panel->SetFocus();
 }
 
-std::set<std::string> CalendarFrame::_extract_types_from_events(const ui::YearEvents& events_list) {
+std::set<std::string> CalendarFrame::_extract_types_from_events(const ui::YearEventList& events_list) {
     std::set<std::string> types;
     if (!events_list) return types;
-    for (const holidays::EventRecord& record : *events_list) {
-        if (holidays::counts_as_true(record.primary_type)) {
-            types.insert(holidays::text_of(record.primary_type));
+    for (const holiday_checker::EventRecord& record : *events_list) {
+        if (holiday_checker::counts_as_true(record.primary_type)) {
+            types.insert(holiday_checker::text_of(record.primary_type));
         }
-        for (const holidays::CollidedEvent& collided : record.collided_events) {
-            if (holidays::counts_as_true(collided.type)) types.insert(holidays::text_of(collided.type));
+        for (const holiday_checker::CollidedEvent& collided : record.collided_events) {
+            if (holiday_checker::counts_as_true(collided.type)) types.insert(holiday_checker::text_of(collided.type));
         }
     }
     return types;
@@ -80,7 +80,7 @@ void CalendarFrame::_ensure_year_data_loaded_if_needed_sync(int year_to_load) {
     ui::logger().info(fmt::format(
         "Synchronously loading data for year {} for navigation/filter/history check.",
         year_to_load));
-    ui::YearEvents list =
+    ui::YearEventList list =
         holiday_checker::get_holidays_for_year(year_to_load, config::current_country_code(), false);
     current_year_full_events = list;
     all_event_types_for_year = _extract_types_from_events(list);

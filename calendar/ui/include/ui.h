@@ -35,7 +35,7 @@ public:
     std::shared_ptr<ui::Worker> year_data_worker_thread;
     std::optional<int> target_year_for_worker;
     ui::EventFilter active_filters;
-    ui::YearEvents current_year_full_events;
+    ui::YearEventList current_year_full_events;
     std::set<std::string> all_event_types_for_year;
     std::optional<int> current_year_of_data;
 
@@ -75,9 +75,9 @@ public:
     // Year loading (ui/year_loading.cpp).
     void _load_data_for_current_year_threaded(int year_to_load, bool force_refresh = false,
                                               std::function<void()> on_finish_callback = {});
-    void _finalize_year_data_load(ui::YearEvents year_events_list, int loaded_year,
+    void _finalize_year_data_load(ui::YearEventList year_events_list, int loaded_year,
                                   std::function<void()> on_finish_callback);
-    std::set<std::string> _extract_types_from_events(const ui::YearEvents& events_list);
+    std::set<std::string> _extract_types_from_events(const ui::YearEventList& events_list);
 
     // Filter (ui/filter*.cpp), but for the synchronous year load (ui/year_loading.cpp).
     bool _is_filter_active();
@@ -101,7 +101,7 @@ public:
     void _start_holiday_info_worker(ui::Date date_to_check, bool announce_holiday_details_only,
                                     std::optional<std::string> sound_to_play_after_details =
                                         std::string("info.wav"));
-    void _finalize_holiday_info_update(std::optional<holidays::DateLookupRecord> event_details_raw,
+    void _finalize_holiday_info_update(std::optional<holiday_checker::DateLookupRecord> event_details_raw,
                                        ui::Date original_target_date,
                                        bool announce_holiday_details_only,
                                        std::optional<std::string> sound_to_play =

@@ -32,6 +32,6 @@ std::string format_date(const Date& d, const char* pattern);
 // "YYYY-MM-DD", the form of the event records' `date`.
 std::string iso_date(const Date& d);
 // The same date in the holiday module's form.
-holidays::CalendarDate to_calendar_date(const Date& d);
+holiday_checker::CalendarDate to_calendar_date(const Date& d);
 
 }  // namespace ui

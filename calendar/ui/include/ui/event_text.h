@@ -9,7 +9,7 @@
 namespace ui {
 
 // Each label is translated on its own; the separators ": ", " ", " - " and the parentheses are not.
-std::string compose_event_text(const std::optional<holidays::DateLookupRecord>& record,
+std::string compose_event_text(const std::optional<holiday_checker::DateLookupRecord>& record,
                                const TranslationFunc& _);
 
 }  // namespace ui

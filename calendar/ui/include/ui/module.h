@@ -15,7 +15,7 @@
 #include "holidays.h"
 #include "log.h"
 
-// The window reaches the holiday data under this one name.
+// The window reaches the holiday data, its calls and its types, under this one name.
 namespace holiday_checker = holidays;
 
 namespace ui {
@@ -40,7 +40,7 @@ using TranslationFunc = config::TranslationFunc;
 using EventFilter = std::map<std::string, std::string>;
 
 // One year's event records, shared with the holiday caches and never changed.
-using YearEvents = holidays::YearEventList;
+using YearEventList = holiday_checker::YearEventList;
 
 // Where a relabelled control takes its text: a source text to translate, or a function that
 // returns the finished label in the current language.
