@@ -25,7 +25,8 @@ bool carries_type(const holiday_checker::EventRecord& record, const std::string&
         return true;
     }
     for (const holiday_checker::CollidedEvent& collided : record.collided_events) {
-        if (holiday_checker::counts_as_true(collided.type) && holiday_checker::text_of(collided.type) == wanted) {
+        if (holiday_checker::counts_as_true(collided.type) &&
+            holiday_checker::text_of(collided.type) == wanted) {
             return true;
         }
     }

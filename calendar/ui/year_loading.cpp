@@ -66,7 +66,8 @@ std::set<std::string> CalendarFrame::_extract_types_from_events(const ui::YearEv
             types.insert(holiday_checker::text_of(record.primary_type));
         }
         for (const holiday_checker::CollidedEvent& collided : record.collided_events) {
-            if (holiday_checker::counts_as_true(collided.type)) types.insert(holiday_checker::text_of(collided.type));
+            if (holiday_checker::counts_as_true(collided.type))
+                types.insert(holiday_checker::text_of(collided.type));
         }
     }
     return types;
