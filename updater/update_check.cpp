@@ -10,6 +10,7 @@
 #include "manifest_path.h"
 #include "message_box.h"
 #include "requests.h"
+#include "platform/fs.h"
 #include "platform/utf8.h"
 
 namespace updater {
@@ -67,6 +68,7 @@ std::vector<OutdatedEntry> find_outdated_files(nlohmann::ordered_json manifest_d
             warn_skipped(key, UNSAFE_PATH_REASON);
             continue;
         }
+        platform::fs::remove_leftover_temp_files(std::filesystem::path(key).parent_path());
         if (!is_outdated(key, remote_hash_val)) continue;
         try {
             outdated.push_back({key, get_remote_file_size(key), digest_text(remote_hash_val)});
