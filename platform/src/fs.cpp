@@ -4,8 +4,8 @@
 #include <cctype>
 #include <fstream>
 #include <mutex>
-#include <set>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
