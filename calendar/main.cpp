@@ -10,6 +10,7 @@
 int main() {
     try {
         vlog::configure();
+        velkaro::remove_leftover_temp_files();
         nvda::setup();
         config::init_config();
         holidays::setup();

@@ -3,10 +3,12 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 
 #include "downloader.h"
+#include "platform/fs.h"
 #include "update_check.h"
 
 namespace updater {
@@ -46,6 +48,7 @@ int main(const std::vector<std::string>& args) {
     try {
         set_base_urls(args[1]);
         start_toolkit(args[0]);
+        platform::fs::remove_leftover_temp_files(std::filesystem::current_path());
     } catch (const std::exception& e) {
         std::cerr << "Unexpected failure: " << e.what() << std::endl;
         return 1;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <typeinfo>
 
 #include "NoUpdateDialog.h"
@@ -10,6 +11,7 @@
 #include "manifest_path.h"
 #include "message_box.h"
 #include "requests.h"
+#include "platform/fs.h"
 #include "platform/utf8.h"
 
 namespace updater {
@@ -62,11 +64,14 @@ std::vector<OutdatedEntry> find_outdated_files(nlohmann::ordered_json manifest_d
         throw std::runtime_error(std::string("the manifest is no JSON object but ") + manifest_data.type_name());
     manifest_data.erase("manifest.json");
     std::vector<OutdatedEntry> outdated;
+    std::set<std::filesystem::path> cleaned;  // each folder of the manifest once
     for (const auto& [key, remote_hash_val] : manifest_data.items()) {
         if (!is_safe_manifest_path(key)) {
             warn_skipped(key, UNSAFE_PATH_REASON);
             continue;
         }
+        auto folder = std::filesystem::path(key).parent_path();
+        if (cleaned.insert(folder).second) platform::fs::remove_leftover_temp_files(folder);
         if (!is_outdated(key, remote_hash_val)) continue;
         try {
             outdated.push_back({key, get_remote_file_size(key), digest_text(remote_hash_val)});

@@ -26,6 +26,13 @@ ProgramPaths program_paths() {
     return {app_dir, app_dir / "Updater.exe", app_dir / "updater.version"};
 }
 
+void remove_leftover_temp_files() {
+    platform::fs::remove_leftover_temp_files(program_paths().app_dir);
+    std::error_code ec;
+    auto cwd = std::filesystem::current_path(ec);
+    if (!ec) platform::fs::remove_leftover_temp_files(cwd);
+}
+
 std::string describe(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);

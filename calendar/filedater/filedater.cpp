@@ -1,13 +1,13 @@
 #include "filedater.h"
 
-#include <fstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "build_settings.h"
 #include "log.h"
+#include "platform/download.h"
 #include "platform/fs.h"
 #include "platform/http.h"
+#include "platform/signature.h"
 #include "unitext.h"
 
 namespace filedater {
@@ -44,64 +44,26 @@ std::string fetch_remote_version() {
     return unitext::strip(body);
 }
 
-// The download's file in the program folder; removed unless it has been put in place.
-class TempFile {
-public:
-    explicit TempFile(fs::path p) : path_(std::move(p)) {}
-    ~TempFile() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove(path_, ec);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-    const fs::path& path() const { return path_; }
-    void release() { path_.clear(); }
-
-private:
-    fs::path path_;
-};
-
-void download_to(const std::string& url, const fs::path& target) {
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot create " + target.string());
-    bool write_failed = false;
-    std::size_t received = 0;
-    const std::size_t limit = settings().max_download_bytes;
-    http::StreamHandlers handlers;
-    handlers.on_headers = [](const http::Response& r) { return r.status >= 200 && r.status <= 299; };
-    handlers.on_chunk = [&](const char* data, std::size_t size) {
-        received += size;
-        if (received > limit)
-            throw std::runtime_error("the download is larger than " + std::to_string(limit) + " bytes");
-        write_failed = !out.write(data, static_cast<std::streamsize>(size));
-        return !write_failed;
-    };
-    http::Response res;
-    try {
-        res = http::stream(request_for(url, limit), handlers);
-    } catch (const http::Error&) {
-        if (write_failed) throw std::runtime_error("cannot write " + target.string());
-        throw;
-    }
-    http::check_status(res, url);
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + target.string());
-}
-
-void verify_download(const fs::path& file, const std::string& signature) {
+// What the maker signs: the version text as published (white space around it removed), a NUL,
+// then the file. A signature of one file under another version text never checks out, so an
+// older, validly signed Updater.exe cannot be passed off as a newer one.
+std::string signed_message(const std::string& version, const fs::path& file) {
     auto data = platform::fs::read_file(file, settings().max_download_bytes);
     if (!data) throw std::runtime_error("cannot read back " + file.string());
-    verify_signature(*data, signature, settings().public_key);
+    return version + '\0' + *data;
 }
 
-void install(const fs::path& downloaded, const fs::path& updater_path) {
-    std::error_code ec;
-    fs::permissions(downloaded,
-                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                        fs::perms::others_read | fs::perms::others_exec,
-                    ec);
-    if (ec) throw std::runtime_error("cannot mark " + downloaded.string() + " executable: " + ec.message());
-    platform::fs::replace_file(downloaded, updater_path);
+void download_updater(const fs::path& updater_path, const std::string& version, const std::string& signature) {
+    platform::download::Options options;
+    options.timeout_seconds = settings().timeout_seconds;
+    options.total_timeout_seconds = settings().total_timeout_seconds;
+    options.max_bytes = settings().max_download_bytes;
+    options.permissions = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                          fs::perms::others_read | fs::perms::others_exec;
+    options.check = [&](const fs::path& file) {
+        platform::signature::verify_ed25519(signed_message(version, file), signature, settings().public_key);
+    };
+    platform::download::download_file(url_of("Updater.exe"), updater_path, options);
 }
 
 void refresh(const fs::path& updater_path, const fs::path& version_file_path) {
@@ -113,13 +75,9 @@ void refresh(const fs::path& updater_path, const fs::path& version_file_path) {
     }
     root_log().info("Updating Updater from " + local_ver + " to " + remote_ver);
     // Without a usable key no download could ever be trusted: fetch nothing.
-    check_public_key(settings().public_key);
+    platform::signature::check_public_key(settings().public_key);
     std::string signature = fetch(url_of("Updater.exe.sig"), MAX_SIGNATURE_BYTES);
-    TempFile download(platform::fs::temp_path_beside(updater_path));
-    download_to(url_of("Updater.exe"), download.path());
-    verify_download(download.path(), signature);
-    install(download.path(), updater_path);
-    download.release();
+    download_updater(updater_path, remote_ver, signature);
     platform::fs::write_file_atomic(version_file_path, remote_ver);
 }
 

@@ -12,14 +12,20 @@
 namespace nvda {
 namespace detail {
 State& state() {
-    static auto* s = [] {
-        auto* st = new State;
-        st->url = std::string(build_settings::LIBRARY_SERVER) + "/updator/" + DLL_FILE;
-        return st;
-    }();
+    static auto* s = new State;
     return *s;
 }
+
+void log_refused_load(const std::string& why) {
+    logger().error(std::string("Failed to load ") + DLL_FILE + ": " + why + ". NVDA support will be disabled.");
+    logger().info("Ensure NVDA is running or the DLL is correct and compatible (32-bit).");
+}
 }  // namespace detail
+
+Settings& settings() {
+    static auto* s = new Settings{std::string(build_settings::LIBRARY_SERVER) + "/updator/" + DLL_FILE};
+    return *s;
+}
 
 using detail::logger;
 using detail::state;
@@ -31,11 +37,6 @@ bool file_present(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-void refused(const std::string& why) {
-    logger().error(std::string("Failed to load ") + DLL_FILE + ": " + why + ". NVDA support will be disabled.");
-    logger().info("Ensure NVDA is running or the DLL is correct and compatible (32-bit).");
-}
-
 // Steps after the library file is known to exist: verify, load, find the export.
 void load_library(const std::string& path) {
     auto& st = state();
@@ -43,10 +44,10 @@ void load_library(const std::string& path) {
         detail::verify_library(path);
         st.nvda_lib = platform::library::load(path);
     } catch (const detail::VerificationError& e) {
-        refused(e.what());
+        detail::log_refused_load(e.what());
         return;
     } catch (const platform::library::LoadError& e) {
-        refused(e.what());
+        detail::log_refused_load(e.what());
         return;
     }
     auto fn = reinterpret_cast<detail::SpeakFn>(
@@ -80,7 +81,9 @@ void setup() {
     st.dll_path = std::filesystem::absolute(DLL_FILE, ec).string();
     if (!file_present(st.dll_path)) {
         logger().warning(std::string(DLL_FILE) + " not found. Attempting to download...");
-        if (!download_dll()) logger().error(std::string("Cannot proceed without ") + DLL_FILE + ".");
+        auto outcome = detail::download_library();
+        if (outcome == detail::Download::Refused) return;
+        if (outcome == detail::Download::Failed) logger().error(std::string("Cannot proceed without ") + DLL_FILE + ".");
     }
     try {
         if (!file_present(st.dll_path)) {
@@ -113,9 +116,7 @@ void speak(const std::string& text) {
     std::fflush(stdout);
 }
 
-std::string URL() { return state().url; }
-void set_download_url(const std::string& url) { state().url = url; }
-void set_download_timeout_seconds(long seconds) { state().download_timeout_seconds = seconds; }
+std::string URL() { return settings().url; }
 std::string DLL_PATH() { return state().dll_path; }
 
 void reset_for_tests() {

@@ -13,9 +13,7 @@ namespace nvda::detail {
 using SpeakFn = int (*)(const char16_t*);
 
 struct State {
-    std::string url;
     std::string dll_path;
-    long download_timeout_seconds = 15;
     platform::library::Handle nvda_lib = nullptr;
     std::atomic<SpeakFn> speak_fn{nullptr};
     std::atomic<bool> loaded{false};
@@ -37,5 +35,13 @@ public:
 
 // Throws VerificationError when the file at `path` is not trusted.
 void verify_library(const std::string& path);
+
+// The two lines of a library that is not loaded: refused by verification or by the system.
+void log_refused_load(const std::string& why);
+
+enum class Download { Done, Failed, Refused };
+// Fetches the library into DLL_PATH(). A download that is not trusted is refused (logged as a
+// refused load) and removed, so the next start fetches it again.
+Download download_library();
 
 }  // namespace nvda::detail

@@ -1,7 +1,11 @@
 #include "platform/fs.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,26 +23,97 @@ void replace_file(const std::filesystem::path& source, const std::filesystem::pa
     if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
 }
 
-void write_file_atomic(const std::filesystem::path& target, const std::string& bytes) {
-    auto tmp = temp_path_beside(target);
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot open " + tmp.string() + " for writing");
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            throw std::runtime_error("cannot write " + tmp.string());
-        }
-    }
-    try {
-        replace_file(tmp, target);
-    } catch (...) {
+namespace {
+struct Unfinished {
+    std::mutex mutex;
+    std::set<std::filesystem::path> paths;
+};
+
+// Never destroyed: a worker may still write a file while the program ends.
+Unfinished& unfinished() {
+    static auto* u = new Unfinished;
+    return *u;
+}
+
+void set_unfinished(const std::filesystem::path& p, bool on) {
+    std::lock_guard<std::mutex> lock(unfinished().mutex);
+    if (on)
+        unfinished().paths.insert(p);
+    else
+        unfinished().paths.erase(p);
+}
+}  // namespace
+
+TempFile::TempFile(const std::filesystem::path& target) : target_(target), path_(temp_path_beside(target)) {}
+
+TempFile::~TempFile() {
+    if (committed_ || !opened_) return;
+    out_.close();
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    set_unfinished(path_, false);
+}
+
+void TempFile::open() {
+    if (!opened_) set_unfinished(path_, true);
+    opened_ = true;
+    out_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!out_) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+}
+
+void TempFile::write(const char* data, std::size_t size) {
+    if (!out_.write(data, static_cast<std::streamsize>(size)))
+        throw std::runtime_error("cannot write " + path_.string());
+    written_ += size;
+}
+
+void TempFile::close() {
+    if (!out_.is_open()) return;
+    out_.close();
+    if (!out_) throw std::runtime_error("cannot write " + path_.string());
+}
+
+void TempFile::commit() {
+    if (!opened_) open();  // an empty content is a file too
+    close();
+    replace_file(path_, target_);
+    committed_ = true;
+    set_unfinished(path_, false);
+}
+
+void remove_unfinished_temp_files() {
+    std::lock_guard<std::mutex> lock(unfinished().mutex);
+    for (const auto& p : unfinished().paths) {
         std::error_code ec;
-        std::filesystem::remove(tmp, ec);
-        throw;
+        std::filesystem::remove(p, ec);
+    }
+}
+
+void write_file_atomic(const std::filesystem::path& target, const std::string& bytes) {
+    TempFile tmp(target);
+    tmp.open();
+    tmp.write(bytes.data(), bytes.size());
+    tmp.commit();
+}
+
+namespace {
+bool is_temp_name(const std::string& name) {
+    auto at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0 || at + 5 == name.size()) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 5), name.end(),
+                       [](unsigned char c) { return std::isdigit(c); });
+}
+}  // namespace
+
+void remove_leftover_temp_files(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
+        if (!is_temp_name(it->path().filename().string())) continue;
+        std::error_code rm_ec;
+        std::filesystem::remove(it->path(), rm_ec);
     }
 }
 

@@ -64,6 +64,7 @@ struct Transfer {
     std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
     curl_off_t last_down = 0, last_up = 0;
     bool idle_timeout = false;
+    bool cancelled = false;
     bool follow_redirects = true;
     // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
     std::exception_ptr handler_error;
@@ -151,9 +152,16 @@ size_t body_cb(char* data, size_t size, size_t n, void* user) {
     return guarded(t, [&] { return body_piece(t, data, size * n); });
 }
 
+bool is_cancelled(Transfer* t) {
+    if (!t->handlers || !t->handlers->cancelled) return false;
+    t->cancelled = guarded(t, [&] { return static_cast<size_t>(t->handlers->cancelled()); }) != 0;
+    return t->cancelled || t->handler_error;
+}
+
 // curl calls this often while data moves and about once a second while it does not.
 int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* t = static_cast<Transfer*>(user);
+    if (is_cancelled(t)) return 1;
     if (down != t->last_down || up != t->last_up) {
         t->last_down = down;
         t->last_up = up;
@@ -193,15 +201,22 @@ void set_security(CURL* c) {
     if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
 }
 
-void set_time_limit(CURL* c, const Request& req, Transfer& t) {
-    if (req.timeout_seconds <= 0) return;
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
-    t.idle_limit = std::chrono::seconds(req.timeout_seconds);
+// The progress callback bounds each wait and asks whether the transfer is cancelled.
+void set_progress_watch(CURL* c, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress_cb);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, connected_cb);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
+}
+
+void set_time_limit(CURL* c, const Request& req, Transfer& t) {
+    if (req.total_timeout_seconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, req.total_timeout_seconds);
+    if (req.timeout_seconds > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
+        t.idle_limit = std::chrono::seconds(req.timeout_seconds);
+    }
+    if (req.timeout_seconds > 0 || (t.handlers && t.handlers->cancelled)) set_progress_watch(c, t);
 }
 
 void set_request(CURL* c, const Request& req, HeaderList& list) {
@@ -235,6 +250,7 @@ Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t
     if (t.idle_timeout)
         throw NetworkError("timed out: no data for " + std::to_string(req.timeout_seconds) + " s from " + req.url,
                            CURLE_OPERATION_TIMEDOUT);
+    if (t.cancelled) throw Error("transfer cancelled");
     if (t.stopped_by_headers) return t.response;
     if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
     if (t.too_large) throw Error("response body larger than " + std::to_string(req.max_body_bytes) + " bytes");

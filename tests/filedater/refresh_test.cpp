@@ -1,6 +1,7 @@
 // The start-up refresh of Updater.exe against a fake update folder on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "filedater.h"
 #include "log.h"
 #include "signing.h"
+#include "hostile_replies.h"
 #include "testkit.h"
+#include "unitext.h"
 
 namespace fs = std::filesystem;
 using testkit::read_all;
@@ -28,12 +31,17 @@ public:
     std::string version = "1.0.0";
     int version_status = 200;
     std::string exe = NEW_EXE;
-    std::string signature;
+    // The maker signs a version text, a NUL and a file; by default the published pair.
+    const TestSigner* signer = nullptr;
+    std::optional<std::string> signed_version;  // none: the published text, white space removed
+    std::string signed_exe = NEW_EXE;
+    std::optional<std::string> signature;  // set: served instead of the maker's signature
     Sig sig = Sig::Good;
     bool cut_short = false;
-    bool endless = false;  // the executable's answer runs on (up to ENDLESS_BYTES)
+    bool endless = false;   // the executable's answer never ends
+    bool huge = false;      // it announces a length beyond any bound
+    bool dripping = false;  // it comes a byte at a time, without end
     bool stall_version = false;
-    static constexpr std::size_t ENDLESS_BYTES = 32u * 1024u * 1024u;
 
     // Over HTTP, or over HTTPS when given an httplib::SSLServer.
     explicit FakeUpdateFolder(std::unique_ptr<httplib::Server> server = std::make_unique<httplib::Server>())
@@ -50,13 +58,15 @@ public:
                 r.status = 404;
                 return;
             }
-            std::string s = signature;
+            std::string s = signature ? *signature : maker_signature();
             if (sig == Sig::Bad) s[0] = static_cast<char>(s[0] ^ 1);
             r.set_content(s, "application/octet-stream");
         });
         server_->Get("/update/Updater.exe", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.exe");
-            if (endless) return serve_endless(r);
+            if (endless) return testkit::endless_body(r);
+            if (huge) return testkit::huge_length(r);
+            if (dripping) return testkit::dripping_body(r);
             if (!cut_short) return r.set_content(exe, "application/octet-stream");
             std::string half = exe.substr(0, exe.size() / 2);
             r.set_content_provider(exe.size(), "application/octet-stream",
@@ -72,22 +82,15 @@ public:
         running_.reset();
     }
     std::string base_url() const { return running_->url("/update/"); }
+    std::string maker_signature() const {
+        return signer->sign(signed_version.value_or(unitext::strip(version)) + '\0' + signed_exe);
+    }
     std::vector<std::string> requests() {
         std::lock_guard<std::mutex> lock(m_);
         return requests_;
     }
 
 private:
-    static void serve_endless(httplib::Response& r) {
-        r.set_chunked_content_provider("application/octet-stream", [](size_t offset, httplib::DataSink& sink) {
-            if (offset >= ENDLESS_BYTES) {
-                sink.done();
-                return true;
-            }
-            const std::string block(64 * 1024, 'x');
-            return sink.write(block.data(), block.size());
-        });
-    }
     void note(const std::string& name) {
         std::lock_guard<std::mutex> lock(m_);
         requests_.push_back(name);
@@ -111,7 +114,7 @@ protected:
     filedater::Settings saved = filedater::settings();
 
     void SetUp() override {
-        server.signature = signer.sign(server.exe);
+        server.signer = &signer;
         filedater::settings() = {server.base_url(), signer.public_key_hex(), 1};
         vlog::set_sink([this](const std::string& line) { lines.push_back(line); });
     }
@@ -261,19 +264,65 @@ TEST_F(Refresh, UnusableKeyFetchesNothingButTheVersion) {
     EXPECT_EQ(server.requests(), std::vector<std::string>(3, "Updater.version"));
 }
 
-TEST_F(Refresh, DownloadThatRunsOnIsStoppedAtTheBound) {
-    install("0.5.0");
-    server.endless = true;
+// A server that never ends its answer, announces one beyond the bound or drips it out is stopped
+// at the bound: start-up goes on and the program folder holds what it held.
+TEST_F(Refresh, HostileDownloadsAreBounded) {
+    struct Case {
+        const char* name;
+        bool FakeUpdateFolder::*fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"endless body", &FakeUpdateFolder::endless, "the download is larger than 65536 bytes"},
+        {"huge Content-Length", &FakeUpdateFolder::huge, "Content-Length 1099511627776"},
+        {"dripping body", &FakeUpdateFolder::dripping, "timed out"},
+    };
     filedater::settings().max_download_bytes = 64 * 1024;
+    filedater::settings().total_timeout_seconds = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        install("0.5.0");
+        server.*c.fault = true;
+        auto started = std::chrono::steady_clock::now();
+        run();
+        server.*c.fault = false;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        expect_warning();
+        expect_untouched("0.5.0");
+        EXPECT_NE(last_line().find(c.reason), std::string::npos) << last_line();
+    }
+}
+
+// An older Updater.exe, validly signed with its own version text, served under a higher one.
+TEST_F(Refresh, RolledBackVersionIsRefused) {
+    install("1.0.0");
+    server.version = "2.0.0";
+    server.signed_version = "0.9.0";
+    server.exe = server.signed_exe = "older updater";
     run();
     expect_warning();
-    expect_untouched("0.5.0");
-    EXPECT_NE(last_line().find("the download is larger than 65536 bytes"), std::string::npos) << last_line();
+    expect_untouched("1.0.0");
+    EXPECT_NE(last_line().find("signature"), std::string::npos) << last_line();
+}
+
+// The version text is signed as it is stored: a line end around the published text is no part of it.
+TEST_F(Refresh, SignedPairIsInstalledWithItsVersion) {
+    install("1.0.0");
+    server.version = "2.0.0\r\n";
+    run();
+    EXPECT_EQ(read_all(exe_path), NEW_EXE);
+    EXPECT_EQ(read_all(version_path), "2.0.0");
+    // Signed over the file alone, as before: refused.
+    install("1.0.0");
+    server.signature = signer.sign(NEW_EXE);
+    run();
+    expect_warning();
+    expect_untouched("1.0.0");
 }
 
 TEST_F(Refresh, SignatureCutShortIsRefusedEvenWhenTheFileArrivesWhole) {
     install("0.5.0");
-    server.signature = server.signature.substr(0, 32);
+    server.signature = server.maker_signature().substr(0, 32);
     run();
     expect_warning();
     expect_untouched("0.5.0");
@@ -331,7 +380,7 @@ TEST(RefreshOverHttps, ReplacesOnlyFromAServerWithATrustedCertificate) {
         FakeUpdateFolder server(std::make_unique<httplib::SSLServer>(
             (trusted ? certs.cert_file() : certs.foreign_cert_file()).c_str(),
             (trusted ? certs.key_file() : certs.foreign_key_file()).c_str()));
-        server.signature = signer.sign(server.exe);
+        server.signer = &signer;
         ASSERT_EQ(server.base_url().rfind("https://", 0), 0u);
         filedater::settings() = {server.base_url(), signer.public_key_hex(), 1};
         testkit::TempDir dir;

@@ -1,6 +1,7 @@
 // Fetching the library when it is missing: from a fake download server, over HTTPS, and the
 // failures that leave speech off without leaving a file behind.
 #include "fake_servers.h"
+#include "hostile_replies.h"
 #include "fixture.h"
 
 #include <atomic>
@@ -20,7 +21,7 @@ protected:
         server_.Get(LIB_PATH, std::move(handler));
         running_ = std::make_unique<testkit::ServerThread>(server_);
         url_ = running_->url(LIB_PATH);
-        nvda::set_download_url(url_);
+        nvda::settings().url = url_;
     }
     std::vector<Matcher<std::string>> failed_download_lines(const std::string& reason) const {
         return {"WARNING " + DLL + " not found. Attempting to download...",
@@ -95,7 +96,7 @@ TEST_F(NvdaDownload, UnreachableServerLeavesSpeechOff) {
 }
 
 TEST_F(NvdaDownload, ServerThatNeverAnswersEndsWithinTheTimeLimit) {
-    nvda::set_download_timeout_seconds(1);
+    nvda::settings().timeout_seconds = 1;
     std::atomic<bool> released{false};
     serve([&](const httplib::Request&, httplib::Response& res) {
         for (int i = 0; i < 500 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -111,15 +112,61 @@ TEST_F(NvdaDownload, ServerThatNeverAnswersEndsWithinTheTimeLimit) {
     expect_folder_empty();
 }
 
-TEST_F(NvdaDownload, DownloadedFileThatIsNotTrustedIsRefused) {
+// A captive portal's page, or a library this build does not trust, never takes the library's
+// name: it is refused and removed, and the next start fetches the library again.
+TEST_F(NvdaDownload, UntrustedDownloadIsRemovedAndTheNextStartFetchesAgain) {
+    std::string bytes = recorder_bytes();
+    std::atomic<bool> trusted_body{false};
     serve([&](const httplib::Request&, httplib::Response& res) {
-        res.set_content(recorder_bytes() + "tampered", "application/octet-stream");
+        res.set_content(trusted_body ? bytes : "<html>Sign in to the network</html>", "text/html");
     });
     nvda::setup();
     EXPECT_FALSE(nvda::NVDA_LOADED());
     auto l = lines();
-    ASSERT_EQ(l.size(), 5u);
-    EXPECT_THAT(l[3], StartsWith("ERROR Failed to load " + DLL + ": its SHA-256 digest "));
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[1], "INFO Attempting to download " + DLL + " from " + url_ + "...");
+    EXPECT_THAT(l[2], StartsWith("ERROR Failed to load " + DLL + ": its SHA-256 digest "));
+    EXPECT_THAT(l[2], testing::EndsWith(" is not a trusted one. NVDA support will be disabled."));
+    EXPECT_EQ(l[3], "INFO Ensure NVDA is running or the DLL is correct and compatible (32-bit).");
+    expect_folder_empty();
+
+    trusted_body = true;
+    nvda::add_trusted_digest(platform::digest::sha256_hex(bytes));
+    nvda::reset_for_tests();
+    nvda::setup();
+    EXPECT_TRUE(nvda::NVDA_LOADED());
+    EXPECT_EQ(testkit::read_all(dll()), bytes);
+}
+
+// A server that never ends its answer, or announces one beyond any library, is stopped at the
+// bound: start-up goes on at once and nothing is left in the working directory.
+TEST_F(NvdaDownload, HostileAnswersAreBounded) {
+    struct Case {
+        const char* name;
+        void (*reply)(httplib::Response&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"endless body", [](httplib::Response& r) { testkit::endless_body(r); }, "larger than 1048576 bytes"},
+        {"huge Content-Length", [](httplib::Response& r) { testkit::huge_length(r); }, "Content-Length 1099511627776"},
+        {"dripping body", [](httplib::Response& r) { testkit::dripping_body(r); }, "timed out"},
+    };
+    const Case* current = nullptr;
+    serve([&](const httplib::Request&, httplib::Response& res) { current->reply(res); });
+    nvda::settings().max_download_bytes = 1 << 20;
+    nvda::settings().total_timeout_seconds = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        clear_lines();
+        nvda::reset_for_tests();
+        auto started = std::chrono::steady_clock::now();
+        nvda::setup();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+        EXPECT_FALSE(nvda::NVDA_LOADED());
+        EXPECT_THAT(lines(), ElementsAreArray(failed_download_lines(c.reason)));
+        expect_folder_empty();
+    }
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ protected:
         old_cwd_ = fs::current_path();
         fs::current_path(work_.path());
         nvda::reset_for_tests();
-        nvda::set_download_url("http://127.0.0.1:9" + LIB_PATH);
-        nvda::set_download_timeout_seconds(2);
+        nvda::settings().url = "http://127.0.0.1:9" + LIB_PATH;
+        nvda::settings().timeout_seconds = 2;
         vlog::set_sink([this](const std::string& line) {
             auto a = line.find(" - ");
             auto b = line.find(" - ", a + 3);
@@ -47,10 +47,15 @@ protected:
         vlog::set_sink(nullptr);
         fs::current_path(old_cwd_);
         nvda::reset_for_tests();
+        nvda::settings() = saved_settings_;
     }
     std::vector<std::string> lines() {
         std::lock_guard<std::mutex> lock(mutex_);
         return lines_;
+    }
+    void clear_lines() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lines_.clear();
     }
     // Waits for a line logged from another thread.
     bool wait_for_line(const std::string& line) {
@@ -67,6 +72,7 @@ protected:
     testkit::TempDir work_;
 
 private:
+    nvda::Settings saved_settings_ = nvda::settings();
     fs::path old_cwd_;
     std::mutex mutex_;
     std::vector<std::string> lines_;

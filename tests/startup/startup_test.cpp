@@ -1,6 +1,7 @@
 // The calendar started as its users start it: from its program folder, with no network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "calendar_process.h"
@@ -113,6 +114,31 @@ TEST(Startup, FailureWhileTheWindowStartsIsReported) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "ERROR Fatal error during application initialization:");
     EXPECT_EQ(calendar.out().find("Selamat datang"), std::string::npos) << calendar.out();
+}
+
+}  // namespace
+
+namespace {
+
+// Ending the calendar mid-download or mid-write leaves temporary files; the next start removes
+// them from its program folder (which is also its working directory here), and nothing else.
+TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
+    CalendarProcess calendar;
+    for (const char* name : {"Updater.exe.tmp-123456", "nvdaControllerClient32.dll.tmp-77", "data.dat.tmp-9"})
+        testkit::write_all(calendar.dir() / name, "cut short");
+    for (const char* name : {"notes.tmp", "Updater.exe.tmp-old", "sub/config.ini.tmp-5"})
+        testkit::write_all(calendar.dir() / name, "kept");
+    calendar.start();
+    auto window = calendar.wait_window("^" + TITLE + "$", 10);
+    ASSERT_TRUE(window) << "no main window";
+    close_by_keys(calendar, *window);
+    EXPECT_EQ(calendar.wait_exit(10), 0);
+    std::vector<std::string> temporary;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(calendar.dir()))
+        if (e.path().filename().string().find(".tmp") != std::string::npos)
+            temporary.push_back(std::filesystem::relative(e.path(), calendar.dir()).string());
+    std::sort(temporary.begin(), temporary.end());
+    EXPECT_EQ(temporary, (std::vector<std::string>{"Updater.exe.tmp-old", "notes.tmp", "sub/config.ini.tmp-5"}));
 }
 
 }  // namespace

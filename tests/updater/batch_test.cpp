@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -276,6 +277,24 @@ TEST(UpdaterProgram, NullManifestEndsQuietlyWithZero) {
     auto r = run_updater(server.base() + " ignored-second-argument");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(server.paths_hit(), (std::vector<std::string>{"manifest.json"}));
+}
+
+// Updater ended mid-download left a temporary beside the file it was fetching: its next run
+// removes that from its working directory, and nothing else.
+TEST(UpdaterProgram, LeftoverTemporariesOfAnEarlierRunAreRemovedAtTheStart) {
+    kit::WorkDir dir;
+    kit::FakeUpdateFolder server;
+    server.set_file("manifest.json", "null");
+    testkit::write_all(dir / "big.bin.tmp-123456", "cut short");
+    testkit::write_all(dir / "Velkaro.exe.tmp-9", "cut short");
+    for (const char* name : {"big.bin", "notes.tmp", "sub/big.bin.tmp-5"}) testkit::write_all(dir / name, "kept");
+    auto r = run_updater(server.base());
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) left.push_back(e.path().lexically_relative(dir.path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "notes.tmp", "sub/big.bin.tmp-5"}));
 }
 
 TEST(UpdaterProgram, WithoutDisplayEndsWithOne) {

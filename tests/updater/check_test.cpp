@@ -245,6 +245,23 @@ TEST_F(CheckFixture, SafeNestedKeysAreAccepted) {
     EXPECT_TRUE(boxes.boxes.empty());
 }
 
+// A run that was ended mid-download left temporaries beside the files of the manifest: the
+// next check removes them from those folders, and nothing else.
+TEST_F(CheckFixture, LeftoverTemporariesInTheManifestsFoldersAreRemoved) {
+    for (const char* name : {"data/sounds/start.wav.tmp-5", "data/sounds/big.bin.tmp-123"})
+        testkit::write_all(dir / name, "cut short");
+    for (const char* name : {"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"})
+        testkit::write_all(dir / name, "kept");
+    nlohmann::ordered_json doc = {{"data/sounds/start.wav", "1"}};
+    server.set_file("data/sounds/start.wav", "w");
+    find_outdated_files(doc);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) left.push_back(std::filesystem::relative(e.path(), dir.path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"}));
+}
+
 TEST_F(CheckFixture, ChangelogIsDecodedOrReplacedByItsFailure) {
     server.set_file("changelog.txt", "v2\xFF\r\n");
     EXPECT_EQ(fetch_changelog(), "v2\xEF\xBF\xBD\r\n");

@@ -34,6 +34,10 @@ struct ProgramPaths {
 };
 ProgramPaths program_paths();
 
+// Removes what interrupted writes and downloads of an earlier run left in the folders the
+// calendar writes: the program folder and the working directory (the speech library).
+void remove_leftover_temp_files();
+
 // "Welcome to Velkaro. The currently selected country is {name}. " in the language of `_`.
 std::string welcome_text(const config::TranslationFunc& _);
 // The main window's title: the product name and the version.

@@ -17,22 +17,17 @@ std::string get_local_updater_version(const std::filesystem::path& version_file_
 // Version texts compare as plain text, code point by code point, never as numbers.
 bool is_newer_version(const std::string& remote_ver, const std::string& local_ver);
 
-// Throws unless `public_key` is a usable Ed25519 key setting (PEM, or 64 hexadecimal characters).
-void check_public_key(const std::string& public_key);
-
-// Throws unless `signature` (64 raw bytes) is a valid Ed25519 signature of `data` under
-// `public_key` (PEM, or 64 hexadecimal characters). An empty key verifies nothing.
-void verify_signature(const std::string& data, const std::string& signature,
-                      const std::string& public_key);
-
 // Settings, with the build's values as defaults; tests point them at a fake update folder.
 struct Settings {
     std::string update_base_url;  // ends in "/"; "Updater.version", "Updater.exe", "Updater.exe.sig"
-    std::string public_key;       // the maker's Ed25519 key that signs "Updater.exe"
-    long timeout_seconds = 3;     // on the connection and on each read
-    // A download that grows past this is refused while it streams, so a server that never
-    // ends its answer cannot fill the program folder's disk.
-    std::size_t max_download_bytes = 256u * 1024u * 1024u;
+    // The maker's Ed25519 key; "Updater.exe.sig" signs the published version text, a NUL and
+    // "Updater.exe".
+    std::string public_key;
+    long timeout_seconds = 3;  // on the connection and on each read
+    // The executable's download is bounded in size and in time, so a server that never ends its
+    // answer can neither fill the program folder's disk nor hold the start-up for good.
+    long total_timeout_seconds = 120;
+    std::size_t max_download_bytes = 64u * 1024u * 1024u;
 };
 Settings& settings();
 

@@ -1,5 +1,6 @@
 #pragma once
 // The calendar's voice: the screen reader's controller client library, loaded once at start-up.
+#include <cstdint>
 #include <string>
 
 namespace nvda {
@@ -17,14 +18,22 @@ bool NVDA_LOADED();
 // Speaks `text` (UTF-8) and returns at once, from any thread.
 void speak(const std::string& text);
 
-// Fetches URL() into DLL_PATH(); true on success. Used by the set-up.
+// Fetches URL() into DLL_PATH(); true once a trusted library stands there. Used by the set-up.
 bool download_dll();
 
-// Download address of the library; the default comes from the build settings.
+// The library's download, with the build's values as defaults; tests point it at a fake server.
+struct Settings {
+    std::string url;  // the download address
+    long timeout_seconds = 15;  // on the connection and on each wait for data
+    // The download is bounded in size and in time: a server that never ends its answer must
+    // neither fill the working folder nor hold the start-up for good.
+    long total_timeout_seconds = 60;
+    std::uint64_t max_download_bytes = 8u * 1024u * 1024u;
+};
+Settings& settings();
+
+// Download address of the library: settings().url.
 std::string URL();
-void set_download_url(const std::string& url);
-// Time limit of the download on the connection and on each wait for data.
-void set_download_timeout_seconds(long seconds);
 
 // Absolute path of the library as resolved by the last set-up (empty before it).
 std::string DLL_PATH();

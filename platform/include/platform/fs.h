@@ -1,7 +1,9 @@
 #pragma once
 // File-system services shared by both programs.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,44 @@ void write_file_atomic(const std::filesystem::path& target, const std::string& b
 
 // A fresh temporary path in the folder of `target` ("<name>.tmp-<random>"), not yet created.
 std::filesystem::path temp_path_beside(const std::filesystem::path& target);
+
+// The new content of `target`, written under a temporary name beside it (temp_path_beside) and
+// given the target's name only by commit(). Until then the target stays as it was; a TempFile
+// that is destroyed uncommitted removes its file. Failures throw std::runtime_error.
+class TempFile {
+public:
+    explicit TempFile(const std::filesystem::path& target);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // Creates the file, empty, for writing. Nothing exists on disk before this.
+    void open();
+    void write(const char* data, std::size_t size);
+    std::uint64_t size() const { return written_; }
+    // Flushes and closes; a write that failed on the way is reported here at the latest.
+    void close();
+    // Closes and renames the file over the target.
+    void commit();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path path_;
+    std::ofstream out_;
+    std::uint64_t written_ = 0;
+    bool opened_ = false;
+    bool committed_ = false;
+};
+
+// Removes the files of every TempFile of this process that is open and not yet committed: for a
+// program that ends (std::_Exit) while a worker still writes one, so that nothing stays behind.
+void remove_unfinished_temp_files();
+
+// Removes the temporary files that an interrupted run left in `folder` (not its subfolders):
+// regular files named as temp_path_beside names them, "<name>.tmp-<digits>". Nothing else is
+// touched; a file that cannot be removed stays. A missing folder is no failure.
+void remove_leftover_temp_files(const std::filesystem::path& folder);
 
 // Replaces `target` by `source` (same folder) in one step.
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target);

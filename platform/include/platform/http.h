@@ -24,6 +24,9 @@ struct Request {
     // One bound for the connection and for each wait for data, not the whole transfer; 0 = none.
     // A wait that runs out is a NetworkError whose timed_out() is true.
     long timeout_seconds = 0;
+    // A bound on the whole transfer, from the connection to the last body byte; 0 = none. A
+    // transfer that runs longer is a NetworkError whose timed_out() is true.
+    long total_timeout_seconds = 0;
     // A body read whole (send) larger than this is a failure (Error), not a memory exhaustion.
     // A stream has no such bound: its receiver decides.
     std::size_t max_body_bytes = 16u * 1024u * 1024u;
@@ -69,11 +72,14 @@ void raise_for_status(const Response& response, const std::string& url);
 
 // Streaming: `on_headers` sees the final response's status and headers before any body byte and
 // may answer false to stop there (no body is read). `on_chunk` receives the body piece by piece
-// and may answer false to abort (an Error). Returns the response without its body. An exception
-// thrown by a handler ends the transfer and reaches the caller as it was thrown.
+// and may answer false to abort (an Error). `cancelled` is asked often while data moves and about
+// once a second while none does; true ends the transfer (an Error), also while the server is
+// silent. Returns the response without its body. An exception thrown by a handler ends the
+// transfer and reaches the caller as it was thrown.
 struct StreamHandlers {
     std::function<bool(const Response&)> on_headers;
     std::function<bool(const char* data, std::size_t size)> on_chunk;
+    std::function<bool()> cancelled;
 };
 Response stream(const Request& request, const StreamHandlers& handlers);
 

@@ -2,12 +2,11 @@
 #include <openssl/pem.h>
 
 #include <memory>
-#include <stdexcept>
 
-#include "filedater.h"
 #include "platform/digest.h"
+#include "platform/signature.h"
 
-namespace filedater {
+namespace platform::signature {
 namespace {
 
 struct PkeyFree {
@@ -37,10 +36,9 @@ Pkey key_from_pem(const std::string& pem) {
 }
 
 Pkey load_key(const std::string& public_key) {
-    if (public_key.empty()) throw std::runtime_error("no public key is set to verify the download");
-    Pkey key = public_key.rfind("-----BEGIN", 0) == 0 ? key_from_pem(public_key)
-                                                      : key_from_hex(public_key);
-    if (!key) throw std::runtime_error("the public key setting is not an Ed25519 key");
+    if (public_key.empty()) throw Error("no public key is set to verify the download");
+    Pkey key = public_key.rfind("-----BEGIN", 0) == 0 ? key_from_pem(public_key) : key_from_hex(public_key);
+    if (!key) throw Error("the public key setting is not an Ed25519 key");
     return key;
 }
 
@@ -48,17 +46,15 @@ Pkey load_key(const std::string& public_key) {
 
 void check_public_key(const std::string& public_key) { load_key(public_key); }
 
-void verify_signature(const std::string& data, const std::string& signature,
-                      const std::string& public_key) {
+void verify_ed25519(const std::string& message, const std::string& signature, const std::string& public_key) {
     Pkey key = load_key(public_key);
-    if (signature.size() != 64) throw std::runtime_error("the signature is not 64 bytes long");
+    if (signature.size() != 64) throw Error("the signature is not 64 bytes long");
     std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
-        throw std::runtime_error("cannot start the signature check");
-    int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()),
-                              signature.size(),
-                              reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    if (ok != 1) throw std::runtime_error("the signature of the download does not match");
+        throw Error("cannot start the signature check");
+    int ok = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                              reinterpret_cast<const unsigned char*>(message.data()), message.size());
+    if (ok != 1) throw Error("the signature of the download does not match");
 }
 
-}  // namespace filedater
+}  // namespace platform::signature
