@@ -79,7 +79,7 @@ void raise_for_status(const Response& response, const std::string& url);
 struct StreamHandlers {
     std::function<bool(const Response&)> on_headers;
     std::function<bool(const char* data, std::size_t size)> on_chunk;
-    std::function<bool()> cancelled;
+    std::function<bool()> cancelled = {};
 };
 Response stream(const Request& request, const StreamHandlers& handlers);
 
