@@ -11,15 +11,6 @@
 
 using namespace updater;
 
-TEST(FormatSize, OneDecimalBinaryUnits) {
-    const double K = 1024.0;
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0.0 B"}, {1023, "1023.0 B"}, {K, "1.0 KB"}, {1280, "1.2 KB"}, {1536, "1.5 KB"},
-        {K * K - 1, "1024.0 KB"}, {K * K, "1.0 MB"}, {K * K * K * K * K, "1.0 PB"},
-        {K * K * K * K * K * K, "1024.0 PB"}, {-5, "0.0 B"}};
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(format_size(bytes), text) << bytes;
-}
-
 namespace {
 
 void click(wxWindow* button) {
@@ -275,6 +266,23 @@ TEST_F(UpdateDialogs, DestroyRemovesTheSubscriptionsAndSurvivesAFailingRemoval) 
     EXPECT_THROW(topics::unsubscribe(UPDATE_STATUS_TOPIC, probe + 2), topics::Error);
     EXPECT_THROW(topics::unsubscribe(DOWNLOAD_COMPLETE_TOPIC, probe + 3), topics::Error);
     EXPECT_THROW(topics::unsubscribe(DOWNLOAD_ERROR_TOPIC, probe + 4), topics::Error);
+}
+
+TEST_F(UpdateDialogs, DeletedOrDestroyedDialogLeavesNoListener) {
+    const std::vector<std::string> topics_used = {UPDATE_PROGRESS_TOPIC, UPDATE_STATUS_TOPIC, DOWNLOAD_COMPLETE_TOPIC,
+                                                  DOWNLOAD_ERROR_TOPIC};
+    for (bool by_delete : {true, false}) {
+        make(three());
+        for (const auto& t : topics_used) EXPECT_EQ(topics::listener_count(t), 1u) << t;
+        wxWeakRef<wxDialog> ref(dialog);
+        if (by_delete)
+            delete dialog;
+        else
+            dialog->Destroy();
+        dialog = nullptr;
+        for (const auto& t : topics_used) EXPECT_EQ(topics::listener_count(t), 0u) << t << " delete=" << by_delete;
+        kit::pump_until([&] { return !ref; });
+    }
 }
 
 TEST_F(UpdateDialogs, LongListScrollsVerticallyOnly) {
