@@ -5,6 +5,8 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <limits>
+
 #include "NoUpdateDialog.h"
 #include "UpdateDialog.h"
 #include "kit.h"
@@ -283,6 +285,44 @@ TEST_F(UpdateDialogs, DeletedOrDestroyedDialogLeavesNoListener) {
         for (const auto& t : topics_used) EXPECT_EQ(topics::listener_count(t), 0u) << t << " delete=" << by_delete;
         kit::pump_until([&] { return !ref; });
     }
+}
+
+TEST_F(UpdateDialogs, PathWithAmpersandIsShownAsWritten) {
+    make({{"a&b.txt", 5, "0"}, {"x&&y/z.txt", 5, "0"}});
+    kit::pump();
+    EXPECT_EQ(dialog->update_checkboxes_data[0].checkbox->GetLabelText().utf8_string(), "a&b.txt");
+    EXPECT_EQ(dialog->update_checkboxes_data[1].checkbox->GetLabelText().utf8_string(), "x&&y/z.txt");
+    EXPECT_EQ(dialog->update_checkboxes_data[0].path, "a&b.txt");
+    topics::publish(UPDATE_STATUS_TOPIC, {{"status_message", "Mengunduh a&b.txt..."}});
+    EXPECT_EQ(dialog->status_text->GetLabelText().utf8_string(), "Status: Mengunduh a&b.txt...");
+}
+
+// Every relabel of a button lays its row out again, so no label is cut to the width of the last.
+TEST_F(UpdateDialogs, RelabelledButtonsKeepTheirWholeLabel) {
+    make(three());
+    kit::pump();
+    auto whole = [&](wxButton* b) { return b->GetSize().GetWidth() >= b->GetBestSize().GetWidth(); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"batch running", [&] { dialog->_set_controls_active_state(false); }},
+        {"batch failed", [&] { dialog->_set_controls_active_state(true); }},
+        {"batch complete", [&] { topics::publish(DOWNLOAD_COMPLETE_TOPIC); }},
+    };
+    kit::WorkDir dir;  // holds no Velkaro.exe: completion only says so
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(whole(dialog->cancel_button)) << name << ": " << label(dialog->cancel_button);
+        EXPECT_TRUE(whole(dialog->update_button)) << name << ": " << label(dialog->update_button);
+    }
+    EXPECT_EQ(label(dialog->cancel_button), "Cancel");
+}
+
+// Sizes that reach the dialog can be as large as a number holds; the total never wraps.
+TEST_F(UpdateDialogs, HugeSizesGiveAHugeTotal) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    make({{"a.bin", most, "1"}, {"b.bin", most, "2"}, {"c.txt", 13, "3"}});
+    kit::pump();
+    EXPECT_EQ(label(dialog->update_button), "&Update Now (" + format_size(static_cast<double>(most)) + ")");
+    EXPECT_EQ(format_size(static_cast<double>(most)), "8192.0 PB");
 }
 
 TEST_F(UpdateDialogs, LongListScrollsVerticallyOnly) {
