@@ -84,6 +84,9 @@ nlohmann::ordered_json parse_manifest(const std::string& body) {
         // The reader names line and column; the offset tells where in a one-line document.
         std::size_t offset = e.byte > 0 ? e.byte - 1 : 0;
         throw ManifestSyntaxError(std::string(e.what()) + " (char " + std::to_string(offset) + ")");
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond what the reader holds ("1e999"): the document cannot be decoded either.
+        throw ManifestSyntaxError(e.what());
     }
 }
 

@@ -21,31 +21,29 @@ std::string nested(std::size_t levels, const std::string& inner = "\"x\"") {
 }  // namespace
 
 TEST(HostileManifest, NestingIsBoundedWithoutRecursion) {
+    const std::string too_deep = "JSON nested deeper than 256 levels";
     struct Case {
         std::string name;
         std::string body;
         bool accepted;
+        std::string refusal_start = "";
     };
     const std::vector<Case> cases = {
         {"one level", "{\"a.txt\": \"0\"}", true},
         {"as deep as allowed", "{\"a.txt\": " + nested(MAX_MANIFEST_DEPTH - 1) + "}", true},
-        {"one level deeper", "{\"a.txt\": " + nested(MAX_MANIFEST_DEPTH) + "}", false},
-        {"100000 levels", "{\"data/readme.txt\": " + nested(100000) + "}", false},
-        {"unclosed 100000 levels", "{\"a\": " + std::string(100000, '['), false},
+        {"one level deeper", "{\"a.txt\": " + nested(MAX_MANIFEST_DEPTH) + "}", false, too_deep},
+        {"100000 levels", "{\"data/readme.txt\": " + nested(100000) + "}", false, too_deep},
+        {"unclosed 100000 levels", "{\"a\": " + std::string(100000, '['), false, too_deep},
         {"brackets in text do not count", "{\"a.txt\": \"" + std::string(1000, '[') + "\"}", true},
+        {"number beyond the reader", "{\"a.txt\": 1e999}", false, "[json.exception.out_of_range.406]"},
     };
     for (const auto& c : cases) {
-        if (c.accepted) {
-            EXPECT_NO_THROW(parse_manifest(c.body)) << c.name;
-            continue;
-        }
         try {
             parse_manifest(c.body);
-            ADD_FAILURE() << c.name << ": accepted";
+            EXPECT_TRUE(c.accepted) << c.name;
         } catch (const ManifestSyntaxError& e) {
-            if (c.name.find("unclosed") == std::string::npos) {
-                EXPECT_EQ(std::string(e.what()), "JSON nested deeper than 256 levels") << c.name;
-            }
+            EXPECT_FALSE(c.accepted) << c.name;
+            EXPECT_TRUE(kit::starts_with(e.what(), c.refusal_start)) << c.name << ": " << e.what();
         }
     }
 }
