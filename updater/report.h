@@ -5,7 +5,7 @@
 
 namespace updater {
 
-enum class Severity { information, warning, error };
+enum class Severity { warning, error };
 
 // What happened, so a receiver can tell the messages apart without reading their texts.
 enum class Event {

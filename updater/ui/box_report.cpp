@@ -5,14 +5,7 @@
 namespace updater {
 namespace {
 
-long icon_of(Severity severity) {
-    switch (severity) {
-        case Severity::information: return wxICON_INFORMATION;
-        case Severity::warning: return wxICON_WARNING;
-        case Severity::error: break;
-    }
-    return wxICON_ERROR;
-}
+long icon_of(Severity severity) { return severity == Severity::warning ? wxICON_WARNING : wxICON_ERROR; }
 
 }  // namespace
 
