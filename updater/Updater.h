@@ -1,9 +1,12 @@
 #pragma once
-// Updater: the separate update program. Module constants and state read by all its parts, the
-// update base URLs and the program's entry.
+// Updater: the separate update program. Module constants, the settings its parts read, and the
+// update base URLs.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+
+#include "topics.h"
 
 namespace updater {
 
@@ -14,12 +17,22 @@ inline const std::string DOWNLOAD_ERROR_TOPIC = "download_error";
 inline const std::string MAIN_APP = "Velkaro.exe";
 inline const std::string USER_AGENT = "MyUpdater/1.0";
 
-// Written once by set_base_urls before the first request, only read afterwards.
-extern std::string BASE_URL;
-extern std::string MANIFEST_URL;
-extern std::string CHANGELOG_URL;
-extern std::string BASE_DOWNLOAD_URL;
+// What the parts read; tests shorten the wait and receive the messages themselves.
+struct Settings {
+    // Written once by set_base_urls before the first request, only read afterwards.
+    std::string BASE_URL;
+    std::string MANIFEST_URL;
+    std::string CHANGELOG_URL;
+    std::string BASE_DOWNLOAD_URL;
+    // How long each calendar process is waited for after its termination.
+    std::chrono::milliseconds terminate_wait{5000};
+    // How the download thread's messages reach their listeners. Published at once on the sending
+    // thread unless the program installs its own (it queues them for the GUI thread).
+    std::function<void(const std::string& topic, const topics::Values& values)> post_message = topics::publish;
+};
+Settings& settings();
 
+// Sets the four URLs of the settings from the update base URL: trailing "/" made exactly one.
 void set_base_urls(const std::string& base_url_arg);
 
 // One file found outdated by the update check, in manifest order.
@@ -28,14 +41,5 @@ struct OutdatedEntry {
     std::int64_t size_bytes = 0;
     std::string remote_hash_val;
 };
-
-// Ends the update check early; main absorbs it.
-struct ExitRequest {
-    int status;
-};
-
-// The whole life of the process; `args` is the command line, the program first. Returns the
-// exit status.
-int main(const std::vector<std::string>& args);
 
 }  // namespace updater

@@ -1,7 +1,5 @@
 #include "downloader.h"
 
-#include <wx/app.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,11 +17,6 @@ namespace updater {
 namespace http = platform::http;
 namespace fs = std::filesystem;
 
-std::function<void(const std::string&, const topics::Values&)> post_message =
-    [](const std::string& topic, const topics::Values& values) {
-        if (wxTheApp) wxTheApp->CallAfter([topic, values] { topics::publish(topic, values); });
-    };
-
 std::int64_t percent_of(std::int64_t downloaded, std::int64_t total) {
     return static_cast<std::int64_t>(static_cast<double>(downloaded) / static_cast<double>(total) * 100.0);
 }
@@ -34,6 +27,8 @@ std::string base_name(const std::string& path) {
 }
 
 namespace {
+
+void post_message(const std::string& topic, const topics::Values& values) { settings().post_message(topic, values); }
 
 struct Unfinished {
     std::mutex mutex;
@@ -122,6 +117,7 @@ void download_one(const BatchRecord& record, const std::string& base_dl_url, Pro
     try {
         receive_into(url, tmp, progress);
         std::string got = file_hash(tmp.string());
+        if (record.digest.empty()) throw std::runtime_error("the manifest gives no digest text for it");
         if (!same_digest(got, record.digest))
             throw std::runtime_error("digest " + got + " does not match the manifest's " + record.digest);
         put_in_place(tmp, target);

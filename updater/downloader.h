@@ -1,11 +1,8 @@
 #pragma once
 // The download batch: the thread that fetches the chosen files and reports through topics.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
-
-#include "topics.h"
 
 namespace updater {
 
@@ -18,10 +15,6 @@ struct BatchRecord {
 // Bytes handed to the file and the progress per piece.
 inline constexpr std::size_t DOWNLOAD_CHUNK = 8192;
 
-// How the download thread's messages reach the GUI thread: by default each is queued on the
-// application's call-after queue and published there. Tests may publish directly.
-extern std::function<void(const std::string& topic, const topics::Values& values)> post_message;
-
 // The overall percentage after `downloaded` of `total` bytes: the quotient first, then times 100,
 // truncated. May exceed 100 when more bytes arrive than were announced.
 std::int64_t percent_of(std::int64_t downloaded, std::int64_t total);
@@ -30,7 +23,7 @@ std::int64_t percent_of(std::int64_t downloaded, std::int64_t total);
 std::string base_name(const std::string& path);
 
 // Body of the download thread. Sends exactly one of DOWNLOAD_COMPLETE_TOPIC and
-// DOWNLOAD_ERROR_TOPIC, last. An installed file is replaced only by content that arrived whole
+// DOWNLOAD_ERROR_TOPIC, last, each through settings().post_message. An installed file is replaced only by content that arrived whole
 // and matches its digest.
 void _download_worker_entry(std::vector<BatchRecord> files_to_download_list, std::int64_t total_overall_size_bytes,
                             std::string base_dl_url);

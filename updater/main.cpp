@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "Updater.h"
+#include "program.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);

@@ -4,60 +4,59 @@
 
 #include "Updater.h"
 #include "ascii.h"
-#include "message_box.h"
 #include "platform/process.h"
 
 namespace updater {
 namespace process = platform::process;
-
-std::chrono::milliseconds TERMINATE_WAIT{5000};
-
 namespace {
 
 bool is_main_app(const process::Entry& entry) {
     return entry.image_name && !entry.image_name->empty() && ascii_lower(*entry.image_name) == ascii_lower(MAIN_APP);
 }
 
-void stop_one(long pid) {
+void stop_one(long pid, Report& report) {
     try {
         process::terminate(pid);
-        process::wait_for_exit(pid, TERMINATE_WAIT);
+        process::wait_for_exit(pid, settings().terminate_wait);
     } catch (const process::NoSuchProcess&) {
         // It ended by itself: exactly what was wanted.
     } catch (const process::TimeoutExpired&) {
-        message_box(MAIN_APP + " tidak berhenti dalam waktu yang ditentukan. Update mungkin gagal jika file "
-                               "sedang digunakan.",
-                    "Peringatan", wxOK | wxICON_WARNING);
+        report.notify({Event::stop_timed_out,
+                       MAIN_APP + " tidak berhenti dalam waktu yang ditentukan. Update mungkin gagal jika file "
+                                  "sedang digunakan.",
+                       "Peringatan", Severity::warning});
     } catch (const std::exception& e) {
-        message_box("Gagal menghentikan " + MAIN_APP + ": " + e.what(), "Error", wxOK | wxICON_ERROR);
+        report.notify({Event::stop_failed, "Gagal menghentikan " + MAIN_APP + ": " + e.what(), "Error",
+                       Severity::error});
     }
 }
 
 }  // namespace
 
-void terminate_main_app() {
+void terminate_main_app(Report& report) {
     std::vector<process::Entry> entries;
     try {
         entries = process::list_processes();
     } catch (const std::exception& e) {
-        message_box("Error saat memeriksa proses " + MAIN_APP + ": " + e.what(), "Process Check Error",
-                    wxOK | wxICON_ERROR);
+        report.notify({Event::process_check_failed, "Error saat memeriksa proses " + MAIN_APP + ": " + e.what(),
+                       "Process Check Error", Severity::error});
         return;
     }
     for (const auto& entry : entries)
-        if (is_main_app(entry)) stop_one(entry.pid);
+        if (is_main_app(entry)) stop_one(entry.pid, report);
 }
 
-void restart_main_app(wxWindow* parent) {
+void restart_main_app(Report& report) {
     try {
         if (std::filesystem::exists(MAIN_APP)) {
             process::start_detached({MAIN_APP});
         } else {
-            message_box("Aplikasi utama " + MAIN_APP + " tidak ditemukan setelah update.", "Error",
-                        wxOK | wxICON_ERROR, parent);
+            report.notify({Event::restart_missing, "Aplikasi utama " + MAIN_APP + " tidak ditemukan setelah update.",
+                           "Error", Severity::error});
         }
     } catch (const std::exception& e) {
-        message_box("Gagal memulai ulang " + MAIN_APP + ": " + e.what(), "Error", wxOK | wxICON_ERROR, parent);
+        report.notify({Event::restart_failed, "Gagal memulai ulang " + MAIN_APP + ": " + e.what(), "Error",
+                       Severity::error});
     }
 }
 

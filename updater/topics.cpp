@@ -7,7 +7,7 @@
 namespace topics {
 namespace {
 
-struct Subscription {
+struct Entry {
     SubscriptionId id;
     Listener listener;
 };
@@ -15,7 +15,7 @@ struct Subscription {
 struct Registry {
     std::mutex mutex;
     SubscriptionId next_id = 1;
-    std::map<std::string, std::vector<Subscription>> by_topic;
+    std::map<std::string, std::vector<Entry>> by_topic;
 };
 
 // Never destroyed: a queued message may still be published while the program ends.
@@ -57,7 +57,7 @@ void unsubscribe(const std::string& topic, SubscriptionId id) {
 }
 
 void publish(const std::string& topic, const Values& values) {
-    std::vector<Subscription> current;
+    std::vector<Entry> current;
     {
         auto& r = registry();
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -67,6 +67,41 @@ void publish(const std::string& topic, const Values& values) {
     }
     // Called outside the lock, so a listener may subscribe or unsubscribe while it runs.
     for (const auto& s : current) s.listener(values);
+}
+
+std::size_t listener_count(const std::string& topic) {
+    auto& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    auto it = r.by_topic.find(topic);
+    return it == r.by_topic.end() ? 0 : it->second.size();
+}
+
+Subscription::Subscription(const std::string& topic, Listener listener)
+    : topic_(topic), id_(subscribe(topic, std::move(listener))) {}
+
+Subscription::~Subscription() {
+    try {
+        cancel();
+    } catch (const Error&) {
+        // Already gone (a reset, or removed by hand): nothing is left behind either way.
+    }
+}
+
+Subscription::Subscription(Subscription&& other) noexcept
+    : topic_(std::move(other.topic_)), id_(std::exchange(other.id_, 0)) {}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        Subscription old(std::move(*this));
+        topic_ = std::move(other.topic_);
+        id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+}
+
+void Subscription::cancel() {
+    if (id_ == 0) return;
+    unsubscribe(topic_, std::exchange(id_, 0));
 }
 
 void reset() {

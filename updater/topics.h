@@ -26,6 +26,32 @@ SubscriptionId subscribe(const std::string& topic, Listener listener);
 void unsubscribe(const std::string& topic, SubscriptionId id);
 void publish(const std::string& topic, const Values& values = {});
 
+// How many listeners `topic` has now.
+std::size_t listener_count(const std::string& topic);
+
+// A subscription that ends with its owner: the destructor unsubscribes, so a window that is
+// deleted or destroyed leaves no listener behind that would call into it.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(const std::string& topic, Listener listener);
+    ~Subscription();
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+
+    // Unsubscribes now; throws Error when the listener was no longer subscribed. Either way the
+    // destructor has nothing left to do.
+    void cancel();
+    const std::string& topic() const { return topic_; }
+    SubscriptionId id() const { return id_; }
+
+private:
+    std::string topic_;
+    SubscriptionId id_ = 0;  // 0: nothing to unsubscribe
+};
+
 // Drops every subscription (a fresh start for tests).
 void reset();
 

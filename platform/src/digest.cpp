@@ -1,45 +1,16 @@
+// The hexadecimal texts of digests and keys, the same on every system.
 #include "platform/digest.h"
-
-#include <openssl/evp.h>
-
-#include <fstream>
-#include <memory>
-#include <stdexcept>
 
 namespace platform::digest {
 namespace {
 
-struct CtxDeleter {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-
-class Sha256 {
-public:
-    Sha256() : ctx_(EVP_MD_CTX_new()) {
-        if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1)
-            throw std::runtime_error("SHA-256 is not available");
-    }
-    void update(const char* data, std::size_t n) { EVP_DigestUpdate(ctx_.get(), data, n); }
-    std::string hex() {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(ctx_.get(), md, &len);
-        return to_hex(md, len);
-    }
-
-private:
-    std::unique_ptr<EVP_MD_CTX, CtxDeleter> ctx_;
-};
-
-}  // namespace
-
-namespace {
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
 }  // namespace
 
 std::optional<std::string> from_hex(const std::string& hex) {
@@ -63,23 +34,6 @@ std::string to_hex(const unsigned char* bytes, std::size_t size) {
         out += digits[bytes[i] & 0xF];
     }
     return out;
-}
-
-std::string sha256_hex(const std::string& bytes) {
-    Sha256 h;
-    h.update(bytes.data(), bytes.size());
-    return h.hex();
-}
-
-std::optional<std::string> sha256_file_hex(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Sha256 h;
-    char buf[65536];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        h.update(buf, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) return std::nullopt;
-    return h.hex();
 }
 
 }  // namespace platform::digest

@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "UpdateDialog.h"
 #include "Updater.h"
 #include "kit.h"
 #include "main_app.h"
 #include "platform/process.h"
-#include "update_check.h"
+#include "program.h"
 
 extern char** environ;
 using namespace updater;
@@ -97,24 +98,24 @@ TEST(ProcessList, AscendingIdsWithExecutableNames) {
 
 TEST(StopCalendar, EndsEveryCalendarWhateverItsCaseAndNothingElse) {
     REQUIRE_OWN_PIDS();
-    kit::BoxRecorder boxes;
+    kit::Notices notices;
     testkit::TempDir one, two, three, four;
     pid_t first = start_stand_in(one.path(), "Velkaro.exe");
     pid_t second = start_stand_in(two.path(), "VELKARO.EXE");
     pid_t longer = start_stand_in(three.path(), "Velkaro.exe.old");
     pid_t prefixed = start_stand_in(four.path(), "MyVelkaro.exe");
     auto started = std::chrono::steady_clock::now();
-    terminate_main_app();
+    terminate_main_app(notices);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
     EXPECT_TRUE(ended_by_kill(first, std::chrono::milliseconds(0)));  // waited for before returning
     EXPECT_TRUE(ended_by_kill(second, std::chrono::milliseconds(0)));
     EXPECT_FALSE(ended_by_kill(longer, std::chrono::milliseconds(50)));
     EXPECT_FALSE(ended_by_kill(prefixed, std::chrono::milliseconds(50)));
-    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(notices.notices.empty());
     stop(longer);
     stop(prefixed);
-    terminate_main_app();  // none running: one quiet walk
-    EXPECT_TRUE(boxes.boxes.empty());
+    terminate_main_app(notices);  // none running: one quiet walk
+    EXPECT_TRUE(notices.notices.empty());
 }
 
 TEST(StopCalendar, WaitingForAGoneProcessIsNoFailure) {
@@ -130,7 +131,7 @@ TEST(StopCalendar, AnotherUsersCalendarIsFoundAndTheRefusalReported) {
     if (geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
     testkit::TempDir bin;
     pid_t calendar = start_stand_in(bin.path(), "Velkaro.exe");
-    kit::BoxRecorder boxes;  // the child below answers its boxes with this copy
+    kit::Notices notices;  // the child below records its notices in this copy
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     pid_t child = fork();
@@ -140,8 +141,8 @@ TEST(StopCalendar, AnotherUsersCalendarIsFoundAndTheRefusalReported) {
         if (setresgid(65534, 65534, 65534) == 0 && setresuid(65534, 65534, 65534) == 0) {
             for (const auto& e : platform::process::list_processes())
                 if (e.pid == calendar) report += "name " + e.image_name.value_or("?") + "\n";
-            terminate_main_app();
-            for (const auto& b : boxes.boxes) report += b.caption + ": " + b.text + "\n";
+            terminate_main_app(notices);
+            for (const auto& b : notices.notices) report += b.caption + ": " + b.text + "\n";
         }
         ssize_t ignored = write(fds[1], report.data(), report.size());
         (void)ignored;
@@ -163,25 +164,25 @@ TEST(StopCalendar, AnotherUsersCalendarIsFoundAndTheRefusalReported) {
 // from inside its own process namespace can end.
 TEST(StopCalendarAsInit, OutlivingTheWaitIsReportedAndTheNextCalendarStillStopped) {
     if (!std::getenv("VK_CALENDAR_IS_INIT")) GTEST_SKIP() << "run by CalendarThatWillNotEndIsReported";
-    kit::BoxRecorder boxes;
+    kit::Notices notices;
     testkit::TempDir bin;
-    TERMINATE_WAIT = std::chrono::milliseconds(300);
+    settings().terminate_wait = std::chrono::milliseconds(300);
     pid_t later = start_stand_in(bin.path(), "Velkaro.exe");
     // Lower ids first: the later calendar is still untouched when the first one's box comes up.
     bool later_alive_at_box = false;
-    boxes.on_box = [&](const kit::Box&) {
+    notices.on_notice = [&](const Notice&) {
         siginfo_t info{};
         later_alive_at_box = waitid(P_PID, static_cast<id_t>(later), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                              info.si_pid == 0;
     };
-    terminate_main_app();
+    terminate_main_app(notices);
     EXPECT_TRUE(later_alive_at_box);
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_EQ(boxes.boxes[0].text,
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_EQ(notices.notices[0].text,
               "Velkaro.exe tidak berhenti dalam waktu yang ditentukan. Update mungkin gagal jika file sedang digunakan.");
-    EXPECT_EQ(boxes.boxes[0].caption, "Peringatan");
-    EXPECT_EQ(boxes.boxes[0].style & (wxOK | wxICON_WARNING), wxOK | wxICON_WARNING);
-    EXPECT_EQ(boxes.boxes[0].parent, nullptr);
+    EXPECT_EQ(notices.notices[0].caption, "Peringatan");
+    EXPECT_EQ(notices.notices[0].event, Event::stop_timed_out);
+    EXPECT_EQ(notices.notices[0].severity, Severity::warning);
     EXPECT_TRUE(ended_by_kill(later, std::chrono::milliseconds(0)));
 }
 
@@ -214,6 +215,7 @@ struct WholeUpdate : testing::Test {
         server.set_file("data/info.txt", "info");
         server.set_file("changelog.txt", "Versi baru");
     }
+
     void manifest(const std::string& app_digest) {
         nlohmann::ordered_json doc = {{"Velkaro.exe", app_digest}, {"data/info.txt", kit::sha1_hex("info")}};
         server.set_file("manifest.json", doc.dump());

@@ -5,20 +5,13 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <limits>
+
 #include "NoUpdateDialog.h"
 #include "UpdateDialog.h"
 #include "kit.h"
 
 using namespace updater;
-
-TEST(FormatSize, OneDecimalBinaryUnits) {
-    const double K = 1024.0;
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0.0 B"}, {1023, "1023.0 B"}, {K, "1.0 KB"}, {1280, "1.2 KB"}, {1536, "1.5 KB"},
-        {K * K - 1, "1024.0 KB"}, {K * K, "1.0 MB"}, {K * K * K * K * K, "1.0 PB"},
-        {K * K * K * K * K * K, "1024.0 PB"}, {-5, "0.0 B"}};
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(format_size(bytes), text) << bytes;
-}
 
 namespace {
 
@@ -275,6 +268,61 @@ TEST_F(UpdateDialogs, DestroyRemovesTheSubscriptionsAndSurvivesAFailingRemoval) 
     EXPECT_THROW(topics::unsubscribe(UPDATE_STATUS_TOPIC, probe + 2), topics::Error);
     EXPECT_THROW(topics::unsubscribe(DOWNLOAD_COMPLETE_TOPIC, probe + 3), topics::Error);
     EXPECT_THROW(topics::unsubscribe(DOWNLOAD_ERROR_TOPIC, probe + 4), topics::Error);
+}
+
+TEST_F(UpdateDialogs, DeletedOrDestroyedDialogLeavesNoListener) {
+    const std::vector<std::string> topics_used = {UPDATE_PROGRESS_TOPIC, UPDATE_STATUS_TOPIC, DOWNLOAD_COMPLETE_TOPIC,
+                                                  DOWNLOAD_ERROR_TOPIC};
+    for (bool by_delete : {true, false}) {
+        make(three());
+        for (const auto& t : topics_used) EXPECT_EQ(topics::listener_count(t), 1u) << t;
+        wxWeakRef<wxDialog> ref(dialog);
+        if (by_delete)
+            delete dialog;
+        else
+            dialog->Destroy();
+        dialog = nullptr;
+        for (const auto& t : topics_used) EXPECT_EQ(topics::listener_count(t), 0u) << t << " delete=" << by_delete;
+        kit::pump_until([&] { return !ref; });
+    }
+}
+
+TEST_F(UpdateDialogs, PathWithAmpersandIsShownAsWritten) {
+    make({{"a&b.txt", 5, "0"}, {"x&&y/z.txt", 5, "0"}});
+    kit::pump();
+    EXPECT_EQ(dialog->update_checkboxes_data[0].checkbox->GetLabelText().utf8_string(), "a&b.txt");
+    EXPECT_EQ(dialog->update_checkboxes_data[1].checkbox->GetLabelText().utf8_string(), "x&&y/z.txt");
+    EXPECT_EQ(dialog->update_checkboxes_data[0].path, "a&b.txt");
+    topics::publish(UPDATE_STATUS_TOPIC, {{"status_message", "Mengunduh a&b.txt..."}});
+    EXPECT_EQ(dialog->status_text->GetLabelText().utf8_string(), "Status: Mengunduh a&b.txt...");
+}
+
+// Every relabel of a button lays its row out again, so no label is cut to the width of the last.
+TEST_F(UpdateDialogs, RelabelledButtonsKeepTheirWholeLabel) {
+    make(three());
+    kit::pump();
+    auto whole = [&](wxButton* b) { return b->GetSize().GetWidth() >= b->GetBestSize().GetWidth(); };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"batch running", [&] { dialog->_set_controls_active_state(false); }},
+        {"batch failed", [&] { dialog->_set_controls_active_state(true); }},
+        {"batch complete", [&] { topics::publish(DOWNLOAD_COMPLETE_TOPIC); }},
+    };
+    kit::WorkDir dir;  // holds no Velkaro.exe: completion only says so
+    for (const auto& [name, step] : steps) {
+        step();
+        EXPECT_TRUE(whole(dialog->cancel_button)) << name << ": " << label(dialog->cancel_button);
+        EXPECT_TRUE(whole(dialog->update_button)) << name << ": " << label(dialog->update_button);
+    }
+    EXPECT_EQ(label(dialog->cancel_button), "Cancel");
+}
+
+// Sizes that reach the dialog can be as large as a number holds; the total never wraps.
+TEST_F(UpdateDialogs, HugeSizesGiveAHugeTotal) {
+    constexpr auto most = std::numeric_limits<std::int64_t>::max();
+    make({{"a.bin", most, "1"}, {"b.bin", most, "2"}, {"c.txt", 13, "3"}});
+    kit::pump();
+    EXPECT_EQ(label(dialog->update_button), "&Update Now (" + format_size(static_cast<double>(most)) + ")");
+    EXPECT_EQ(format_size(static_cast<double>(most)), "8192.0 PB");
 }
 
 TEST_F(UpdateDialogs, LongListScrollsVerticallyOnly) {

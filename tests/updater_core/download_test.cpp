@@ -4,7 +4,7 @@
 
 #include "Updater.h"
 #include "downloader.h"
-#include "kit.h"
+#include "updater_kit.h"
 
 using namespace updater;
 
@@ -24,17 +24,17 @@ struct Batch : testing::Test {
     kit::WorkDir dir;
     kit::FakeUpdateFolder server;
     std::vector<std::string> messages;
-    decltype(post_message) saved = post_message;
+    decltype(settings().post_message) saved = settings().post_message;
 
     void SetUp() override {
-        post_message = [this](const std::string& topic, const topics::Values& v) {
+        settings().post_message = [this](const std::string& topic, const topics::Values& v) {
             if (topic == UPDATE_STATUS_TOPIC) messages.push_back("status " + topics::text_arg(v, "status_message"));
             if (topic == UPDATE_PROGRESS_TOPIC) messages.push_back(std::to_string(topics::int_arg(v, "progress_value")));
             if (topic == DOWNLOAD_COMPLETE_TOPIC) messages.push_back("complete");
             if (topic == DOWNLOAD_ERROR_TOPIC) messages.push_back("error " + topics::text_arg(v, "error_message"));
         };
     }
-    void TearDown() override { post_message = saved; }
+    void TearDown() override { settings().post_message = saved; }
 
     BatchRecord serve(const std::string& path, const std::string& body, std::int64_t listed) {
         server.set_file(path, body);
@@ -152,7 +152,7 @@ TEST_F(Batch, EndingTheProgramMidFileLeavesNoTemporaryBehind) {
     reply.pause_after = 50000;
     server.set("big.dat", reply);
     std::thread worker([&] { run({BatchRecord{"big.dat", 200000, kit::sha1_hex(body)}}); });
-    bool receiving = kit::pump_until([&] { return files_in(dir.path()).size() == 2; });
+    bool receiving = kit::wait_until([&] { return files_in(dir.path()).size() == 2; });
     discard_unfinished_downloads();
     auto left = files_in(dir.path());
     reply.hold->store(false);

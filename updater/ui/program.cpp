@@ -1,32 +1,21 @@
-#include "Updater.h"
+#include "program.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
 
 #include <filesystem>
 #include <iostream>
-#include <memory>
+#include <typeinfo>
 
+#include "NoUpdateDialog.h"
+#include "UpdateDialog.h"
+#include "Updater.h"
+#include "box_report.h"
 #include "downloader.h"
 #include "platform/fs.h"
 #include "update_check.h"
 
 namespace updater {
-
-std::string BASE_URL;
-std::string MANIFEST_URL;
-std::string CHANGELOG_URL;
-std::string BASE_DOWNLOAD_URL;
-
-void set_base_urls(const std::string& base_url_arg) {
-    std::string base = base_url_arg;
-    while (!base.empty() && base.back() == '/') base.pop_back();
-    BASE_URL = base + "/";
-    MANIFEST_URL = BASE_URL + "manifest.json";
-    CHANGELOG_URL = BASE_URL + "changelog.txt";
-    BASE_DOWNLOAD_URL = BASE_URL;
-}
-
 namespace {
 
 // The application object without its main loop: every window is modal and runs its own loop.
@@ -38,7 +27,30 @@ void start_toolkit(const std::string& program) {
     if (!wxEntryStart(argc, argv)) throw std::runtime_error("cannot start the GUI toolkit (no display?)");
 }
 
+template <typename Dialog, typename... Args>
+void show_dialog(Args&&... args) {
+    auto* dialog = new Dialog(nullptr, std::forward<Args>(args)...);
+    dialog->ShowModal();
+    dialog->Destroy();
+}
+
 }  // namespace
+
+void post_on_gui_thread(const std::string& topic, const topics::Values& values) {
+    if (wxTheApp) wxTheApp->CallAfter([topic, values] { topics::publish(topic, values); });
+}
+
+void run_update_check() {
+    BoxReport boxes;
+    try {
+        auto outcome = check_for_updates(boxes);
+        if (outcome.kind == CheckOutcome::Kind::no_update) show_dialog<NoUpdateDialog>();
+        if (outcome.kind == CheckOutcome::Kind::update) show_dialog<UpdateDialog>(outcome.changelog, outcome.files);
+    } catch (const std::exception& e) {
+        std::cerr << "Unexpected failure (" << typeid(e).name() << "): " << e.what() << std::endl;
+        boxes.notify(critical_failure(e.what()));
+    }
+}
 
 int main(const std::vector<std::string>& args) {
     if (args.size() < 2) {
@@ -53,6 +65,7 @@ int main(const std::vector<std::string>& args) {
         std::cerr << "Unexpected failure: " << e.what() << std::endl;
         return 1;
     }
+    settings().post_message = post_on_gui_thread;
     run_update_check();
     discard_unfinished_downloads();
     return 0;

@@ -7,18 +7,15 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Updater.h"
+#include "batch.h"
+#include "sizes.h"
 #include "topics.h"
-
-// Bytes as text with one decimal and a binary unit ("4.5 KB").
-std::string format_size(double size_bytes);
 
 class UpdateDialog : public wxDialog {
 public:
@@ -28,11 +25,7 @@ public:
         std::int64_t size;
         std::string digest;
     };
-    // The download worker of a batch; only whether it still runs is asked of it.
-    struct DownloadThread {
-        std::shared_ptr<std::atomic<bool>> running;
-        bool is_alive() const { return running && running->load(); }
-    };
+    using DownloadThread = updater::DownloadThread;
 
     UpdateDialog(wxWindow* parent, const std::string& changelog,
                  const std::vector<updater::OutdatedEntry>& files_to_update_info_list);
@@ -63,6 +56,9 @@ private:
     wxWindow* build_file_list(wxWindow* panel, const std::vector<updater::OutdatedEntry>& files);
     wxSizer* build_buttons(wxWindow* panel);
     void subscribe_listeners();
+    // Sets a button's text and lays its row out again, so a longer text is not cut off.
+    void relabel(wxButton* button, const wxString& label);
 
-    std::vector<std::pair<std::string, topics::SubscriptionId>> subscriptions_;
+    // Removed by Destroy, and by the destructor when the dialog is deleted without it.
+    std::vector<topics::Subscription> subscriptions_;
 };

@@ -2,10 +2,9 @@
 #include <wx/msgdlg.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "UpdateDialog.h"
-#include "downloader.h"
+#include "box_report.h"
 #include "main_app.h"
 
 void UpdateDialog::on_update_files(wxCommandEvent&) {
@@ -16,7 +15,7 @@ void UpdateDialog::on_update_files(wxCommandEvent&) {
     for (const auto& choice : update_checkboxes_data) {
         if (!choice.checkbox->GetValue()) continue;
         selected_files_to_download.push_back({choice.path, choice.size, choice.digest});
-        total_bytes_for_download += choice.size;
+        total_bytes_for_download = updater::add_sizes(total_bytes_for_download, choice.size);
     }
     if (selected_files_to_download.empty()) {
         wxMessageBox("No files selected to be updated.", "Info", wxOK | wxICON_INFORMATION, this);
@@ -25,22 +24,15 @@ void UpdateDialog::on_update_files(wxCommandEvent&) {
         return;
     }
     if (progress) progress->SetValue(0);
-    handle_update_status("Menghentikan aplikasi utama...");
-    updater::terminate_main_app();
-    handle_update_status("Memulai unduhan...");
-    auto running = std::make_shared<std::atomic<bool>>(true);
-    download_thread = DownloadThread{running};
-    // Detached: closing the dialog ends the program without waiting for the transfer; the
-    // installed copy of a file cut short is never touched.
-    std::thread([running, files = std::move(selected_files_to_download), total = total_bytes_for_download,
-                 base = updater::BASE_DOWNLOAD_URL]() mutable {
-        updater::_download_worker_entry(std::move(files), total, std::move(base));
-        running->store(false);
-    }).detach();
+    // The stop's boxes have no parent; the phases show on the status line as they begin.
+    updater::BoxReport stop_boxes;
+    download_thread = updater::start_batch(std::move(selected_files_to_download), total_bytes_for_download,
+                                           stop_boxes, [this](const std::string& s) { handle_update_status(s); });
 }
 
 void UpdateDialog::handle_update_status(const std::string& status_message) {
-    if (status_text) status_text->SetLabel(wxString::FromUTF8("Status: " + status_message));
+    // Shown as written: a file name's "&" is no access key.
+    if (status_text) status_text->SetLabelText(wxString::FromUTF8("Status: " + status_message));
 }
 
 void UpdateDialog::handle_update_progress(std::int64_t progress_value) {
@@ -53,16 +45,17 @@ void UpdateDialog::handle_download_complete() {
     if (progress) progress->SetValue(100);
     _set_controls_active_state(true);
     if (update_button) {
-        update_button->SetLabel("UPdate");
+        relabel(update_button, "UPdate");
         update_button->Disable();
     }
     if (cancel_button) {
-        cancel_button->SetLabel("Cancel");
+        relabel(cancel_button, "Cancel");
         cancel_button->Unbind(wxEVT_BUTTON, &UpdateDialog::on_cancel_update, this);
         cancel_button->Bind(wxEVT_BUTTON, &UpdateDialog::on_close_dialog_and_exit, this);
         cancel_button->Enable();
     }
-    updater::restart_main_app(this);
+    updater::BoxReport boxes(this);
+    updater::restart_main_app(boxes);
 }
 
 void UpdateDialog::handle_download_error(const std::string& error_message) {

@@ -42,3 +42,24 @@ TEST(Topics, MissingOrMistypedValueIsAnError) {
     EXPECT_THROW(topics::text_arg(v, "n"), topics::Error);
     EXPECT_THROW(topics::int_arg(v, "m"), topics::Error);
 }
+
+TEST(Topics, SubscriptionEndsWithItsOwnerAndMovesWithoutDoubling) {
+    topics::reset();
+    int calls = 0;
+    {
+        topics::Subscription held("t", [&](const topics::Values&) { ++calls; });
+        std::vector<topics::Subscription> owners;
+        owners.push_back(std::move(held));  // the moved-from handle removes nothing
+        topics::publish("t");
+        EXPECT_EQ(topics::listener_count("t"), 1u);
+    }
+    EXPECT_EQ(topics::listener_count("t"), 0u);
+    topics::publish("t");
+    EXPECT_EQ(calls, 1);
+
+    // Removed now: a second removal reports that nothing was left; the destructor stays quiet.
+    topics::Subscription early("t", [](const topics::Values&) {});
+    topics::unsubscribe("t", early.id());
+    EXPECT_THROW(early.cancel(), topics::Error);
+    EXPECT_NO_THROW(early.cancel());
+}

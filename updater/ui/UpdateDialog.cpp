@@ -5,21 +5,10 @@
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
 
-#include <cstdio>
 #include <iostream>
 
-std::string format_size(double size_bytes) {
-    static const char* units[] = {"B", "KB", "MB", "GB", "TB", "PB"};
-    double value = size_bytes < 0 ? 0.0 : size_bytes;
-    int unit = 0;
-    while (value >= 1024.0 && unit < 5) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-    return text;
-}
+using updater::add_sizes;
+using updater::format_size;
 
 UpdateDialog::UpdateDialog(wxWindow* parent, const std::string& changelog,
                            const std::vector<updater::OutdatedEntry>& files_to_update_info_list)
@@ -53,7 +42,9 @@ wxWindow* UpdateDialog::build_file_list(wxWindow* panel, const std::vector<updat
     filelist_sizer = new wxBoxSizer(wxVERTICAL);
     filelist_scroll_window->SetSizer(filelist_sizer);
     for (const auto& file : files) {
-        auto* checkbox = new wxCheckBox(filelist_scroll_window, wxID_ANY, wxString::FromUTF8(file.filename_in_manifest));
+        // The path as written: an "&" in it is no access key.
+        auto* checkbox = new wxCheckBox(filelist_scroll_window, wxID_ANY,
+                                        wxControl::EscapeMnemonics(wxString::FromUTF8(file.filename_in_manifest)));
         checkbox->SetValue(true);
         checkbox->Bind(wxEVT_CHECKBOX, &UpdateDialog::_on_checkbox_toggle, this);
         auto* item_hbox = new wxBoxSizer(wxHORIZONTAL);
@@ -81,7 +72,7 @@ wxSizer* UpdateDialog::build_buttons(wxWindow* panel) {
 void UpdateDialog::subscribe_listeners() {
     using namespace updater;
     auto add = [this](const std::string& topic, topics::Listener listener) {
-        subscriptions_.emplace_back(topic, topics::subscribe(topic, std::move(listener)));
+        subscriptions_.emplace_back(topic, std::move(listener));
     };
     add(UPDATE_PROGRESS_TOPIC,
         [this](const topics::Values& v) { handle_update_progress(topics::int_arg(v, "progress_value")); });
@@ -96,9 +87,9 @@ void UpdateDialog::subscribe_listeners() {
 // that no longer exists.
 bool UpdateDialog::Destroy() {
     std::string first_failure;
-    for (const auto& [topic, id] : subscriptions_) {
+    for (auto& subscription : subscriptions_) {
         try {
-            topics::unsubscribe(topic, id);
+            subscription.cancel();
         } catch (const std::exception& e) {
             if (first_failure.empty()) first_failure = e.what();
         }
@@ -114,14 +105,12 @@ void UpdateDialog::_update_total_size_button_label(wxCommandEvent* event) {
     bool any_selected = false;
     for (const auto& choice : update_checkboxes_data) {
         if (choice.checkbox->GetValue()) {
-            total += choice.size;
+            total = add_sizes(total, choice.size);
             any_selected = true;
         }
     }
     if (update_button) {
-        update_button->SetLabel(wxString::FromUTF8("&Update Now (" + format_size(static_cast<double>(total)) + ")"));
-        // The total makes the label longer than the one the button was sized for.
-        update_button->GetParent()->Layout();
+        relabel(update_button, wxString::FromUTF8("&Update Now (" + format_size(static_cast<double>(total)) + ")"));
         update_button->Enable(any_selected && !is_updating_flag);
     }
     if (event) event->Skip();
@@ -138,7 +127,7 @@ void UpdateDialog::_set_controls_active_state(bool is_active) {
         if (is_active) _update_total_size_button_label();
     }
     if (cancel_button) {
-        cancel_button->SetLabel(is_active ? "&Batal" : "Batalkan Update");
+        relabel(cancel_button, is_active ? "&Batal" : "Batalkan Update");
         cancel_button->Enable(true);
     }
     for (const auto& choice : update_checkboxes_data) choice.checkbox->Enable(is_active);
@@ -156,3 +145,8 @@ void UpdateDialog::on_cancel_update(wxCommandEvent&) {
 }
 
 void UpdateDialog::on_close_dialog_and_exit(wxCommandEvent&) { Close(); }
+
+void UpdateDialog::relabel(wxButton* button, const wxString& label) {
+    button->SetLabel(label);
+    button->GetParent()->Layout();
+}
