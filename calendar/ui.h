@@ -38,6 +38,9 @@ public:
     ui::YearEvents current_year_full_events;
     std::set<std::string> all_event_types_for_year;
     std::optional<int> current_year_of_data;
+    // The years loaded by the operation running on the GUI thread (one key press, one Apply, one
+    // installed year with its callback); empty between operations.
+    std::optional<navigation::YearLoads> year_loads_of_operation;
 
     wxStaticText* date_display_label = nullptr;
     wxStaticText* date_display_text = nullptr;
@@ -78,6 +81,8 @@ public:
     void _finalize_year_data_load(ui::YearEvents year_events_list, int loaded_year,
                                   std::function<void()> on_finish_callback);
     std::set<std::string> _extract_types_from_events(const ui::YearEvents& events_list);
+    // Makes a list the loaded year, and part of what the running operation has loaded.
+    void _install_year(ui::YearEvents year_events_list, int loaded_year);
 
     // Filter (ui/filter*.cpp), but for the synchronous year load (ui/year_loading.cpp).
     bool _is_filter_active();
@@ -119,7 +124,6 @@ public:
 
     // Helpers of the key map.
     void _announce_time();
-    void _step_date(int key_code);
-    void _move_shown_date(ui::Date target, int direction_for_search, bool unit_based_change);
+    void _move_shown_date(navigation::Step step);
     wxStaticText* _control_named(const std::string& member_name) const;
 };
