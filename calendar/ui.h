@@ -90,7 +90,7 @@ public:
     void _ensure_year_data_loaded_if_needed_sync(int year_to_load);
     std::optional<ui::Date> _find_next_visible_date_in_direction(ui::Date start_date,
                                                                  int direction_days,
-                                                                 int max_attempts = 732);
+                                                                 int max_attempts = navigation::MAX_SEARCH_ATTEMPTS);
     // The first visible date among `around` and the 34 days after it, else among it and the 34
     // days before it (after Apply and after a refresh). Never leaves years 1 to 9999.
     std::optional<ui::Date> _find_nearest_visible_date(ui::Date around);

@@ -215,9 +215,8 @@ TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
         // The year loader of the landing year fetches once more, on its own thread.
         const int loader = c.lands ? 1 : 0;
         for (const int year : c.loaded) {
-            EXPECT_EQ(server.requests_for_year(year) - requests[year],
-                      1 + (c.lands && year == ui::year_of(*c.lands) ? loader : 0))
-                << year;
+            const bool landing_year = c.lands && year == ui::year_of(*c.lands);
+            EXPECT_EQ(server.requests_for_year(year) - requests[year], landing_year ? 2 : 1) << year;
         }
         // Failure texts come once per load, never once per date examined.
         for (const std::string& text : testkit::spoken_texts()) {
