@@ -88,9 +88,9 @@ public:
     bool _is_filter_active();
     bool _is_date_visible_according_to_filters(ui::Date date_obj);
     void _ensure_year_data_loaded_if_needed_sync(int year_to_load);
-    std::optional<ui::Date> _find_next_visible_date_in_direction(ui::Date start_date,
-                                                                 int direction_days,
-                                                                 int max_attempts = navigation::MAX_SEARCH_ATTEMPTS);
+    std::optional<ui::Date> _find_next_visible_date_in_direction(
+        ui::Date start_date, int direction_days,
+        int max_attempts = navigation::MAX_SEARCH_ATTEMPTS);
     // The first visible date among `around` and the 34 days after it, else among it and the 34
     // days before it (after Apply and after a refresh). Never leaves years 1 to 9999.
     std::optional<ui::Date> _find_nearest_visible_date(ui::Date around);
