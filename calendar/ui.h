@@ -82,7 +82,7 @@ public:
                                   std::function<void()> on_finish_callback);
     std::set<std::string> _extract_types_from_events(const ui::YearEvents& events_list);
     // Makes a list the loaded year, and part of what the running operation has loaded.
-    void _install_year(ui::YearEvents year_events_list, int loaded_year);
+    void _install_year(holiday_checker::YearEventList year_events_list, int loaded_year);
 
     // Filter (ui/filter*.cpp), but for the synchronous year load (ui/year_loading.cpp).
     bool _is_filter_active();

@@ -92,7 +92,7 @@ void filtered_step(benchmark::State& state, int shown_year, bool offline) {
     const ui::Date shown = date::year{shown_year} / 12 / 20;
     frame->current_date = shown;
     frame->_ensure_year_data_loaded_if_needed_sync(shown_year);
-    const ui::YearEvents shown_list = frame->current_year_full_events;
+    const holiday_checker::YearEventList shown_list = frame->current_year_full_events;
     frame->active_filters = {{"red_date_status", "all"}, {"selected_event_type", "Rare"}};
     server_offline(offline);
     std::vector<double> handler_ms;

@@ -33,7 +33,7 @@ void CalendarFrame::_start_holiday_info_worker(ui::Date date_to_check,
     // the empty list is the answer, not a reason for the worker to fetch the year once more.
     navigation::Operation operation(year_loads_of_operation);
     _ensure_year_data_loaded_if_needed_sync(ui::year_of(date_to_check));
-    const ui::YearEvents loaded_list = current_year_full_events;
+    const holiday_checker::YearEventList loaded_list = current_year_full_events;
     const ui::Date target_date_captured = date_to_check;
     ui::WindowRef window(this);
     auto _worker = [this, window, target_date_captured, announce_holiday_details_only,

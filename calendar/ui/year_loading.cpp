@@ -93,7 +93,7 @@ void CalendarFrame::_ensure_year_data_loaded_if_needed_sync(int year_to_load) {
                   year_to_load);
 }
 
-void CalendarFrame::_install_year(ui::YearEvents year_events_list, int loaded_year) {
+void CalendarFrame::_install_year(holiday_checker::YearEventList year_events_list, int loaded_year) {
     current_year_full_events = year_events_list;
     all_event_types_for_year = _extract_types_from_events(year_events_list);
     current_year_of_data = loaded_year;
