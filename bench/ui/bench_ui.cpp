@@ -1,6 +1,7 @@
-// How long a navigation key within a loaded year takes to reach the speech call: keys go through
-// the frame's real char hook and on_key_down, speech and sound are the recording fakes, the
-// holiday data comes from a fake server on 127.0.0.1.
+// How long a navigation key within a loaded year takes to reach the speech call, and how long a
+// filtered key takes whose search runs through other years: keys go through the frame's real
+// char hook and on_key_down, speech and sound are the recording fakes, the holiday data comes
+// from a fake server on 127.0.0.1.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,10 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 CalendarFrame* frame = nullptr;
+FakeHolidayServer* holiday_server = nullptr;
+
+void server_offline(bool offline) { holiday_server->set_offline(offline); }
+int year_requests(int year) { return holiday_server->requests_for_year(year); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -80,6 +85,51 @@ BENCHMARK_CAPTURE(BM_BeforeSpeak, date_label, [] {
     frame->date_display_text->SetLabelText(odd ? "Tuesday, June 10, 2025" : "Wednesday, June 11, 2025");
 })->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// A filtered key whose search examines all 732 dates, through the shown year and the two after
+// it, and finds none: the years beyond the shown one are loaded on the GUI thread as it goes.
+// Before each key the shown year is put back as the loaded one, as after the first key.
+void filtered_step(benchmark::State& state, int shown_year, bool offline) {
+    const ui::Date shown = date::year{shown_year} / 12 / 20;
+    frame->current_date = shown;
+    frame->_ensure_year_data_loaded_if_needed_sync(shown_year);
+    const holiday_checker::YearEventList shown_list = frame->current_year_full_events;
+    frame->active_filters = {{"red_date_status", "all"}, {"selected_event_type", "Rare"}};
+    server_offline(offline);
+    std::vector<double> handler_ms;
+    std::size_t spoken = 0, requests = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        frame->current_date = shown;
+        frame->current_year_of_data = shown_year;
+        frame->current_year_full_events = shown_list;
+        testkit::clear_spoken();
+        const int requests_before = year_requests(shown_year + 1) + year_requests(shown_year + 2);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        send_key(*frame, WXK_RIGHT);
+        handler_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        state.PauseTiming();
+        pump(20ms);
+        spoken += testkit::spoken_texts().size();
+        requests += year_requests(shown_year + 1) + year_requests(shown_year + 2) - requests_before;
+        state.ResumeTiming();
+    }
+    server_offline(false);
+    frame->active_filters = {{"red_date_status", "all"}, {"selected_event_type", "all"}};
+    state.counters["median_key_ms"] = median(handler_ms);
+    state.counters["public_holiday_requests_per_key"] = double(requests) / double(state.iterations());
+    state.counters["spoken_texts_per_key"] = double(spoken) / double(state.iterations());
+}
+
+// Servers up, three years with data: each key loads the two years after the shown one.
+void BM_FilteredStepAcrossThreeCachedYears(benchmark::State& state) { filtered_step(state, 2101, false); }
+BENCHMARK(BM_FilteredStepAcrossThreeCachedYears)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// Servers failing at once, the two years after the shown one never fetched: one load each, one
+// set of failure texts each, then the no-match text.
+void BM_FilteredStepAcrossEmptyYearOffline(benchmark::State& state) { filtered_step(state, 2201, true); }
+BENCHMARK(BM_FilteredStepAcrossEmptyYearOffline)->Iterations(50)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +144,12 @@ int main(int argc, char** argv) {
           {"date": "2025-06-10", "localName": "Bench Day", "types": ["Public"]},
           {"date": "2025-06-11", "localName": "Second Day", "types": ["Public"]}
         ])");
+        for (int year = 2101; year <= 2103; ++year) {
+            server.set_public_holidays(year, "[{\"date\": \"" + std::to_string(year) +
+                                                 "-07-01\", \"localName\": \"Filler\", \"types\": [\"Public\"]}]");
+        }
+        server.set_public_holidays(2201, R"([{"date": "2201-07-01", "localName": "Filler", "types": ["Public"]}])");
+        holiday_server = &server;
         prepare_program_folder(dir.path(), server);
         frame = new CalendarFrame(nullptr, "Velkaro");
         pump_until([] { return frame->current_year_of_data.has_value(); });

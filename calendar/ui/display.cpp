@@ -3,6 +3,7 @@
 
 #include "config.h"
 #include "holidays.h"
+#include "navigation.h"
 #include "nvda.h"
 #include "sounds.h"
 #include "ui/dates.h"
@@ -11,20 +12,6 @@
 namespace {
 
 const char* const DATE_PATTERN = "%A, %B %d, %Y";
-
-std::optional<holiday_checker::DateLookupRecord> look_up(const ui::Date& target,
-                                                  std::optional<int> loaded_year,
-                                                  const ui::YearEventList& loaded_list,
-                                                  const std::string& country_code) {
-    const int year = ui::year_of(target);
-    if (loaded_year == year && loaded_list && !loaded_list->empty()) {
-        return holiday_checker::check_date_is_holiday(ui::to_calendar_date(target), loaded_list);
-    }
-    ui::logger().warning("Holiday info worker: Data for " + std::to_string(year) +
-                         " not in sync with main cache. Fetching directly for this date.");
-    ui::YearEventList year_events_temp = holiday_checker::get_holidays_for_year(year, country_code, false);
-    return holiday_checker::check_date_is_holiday(ui::to_calendar_date(target), year_events_temp);
-}
 
 }  // namespace
 
@@ -42,17 +29,17 @@ void CalendarFrame::update_display_and_speak(bool speak_date, bool speak_details
 void CalendarFrame::_start_holiday_info_worker(ui::Date date_to_check,
                                                bool announce_holiday_details_only,
                                                std::optional<std::string> sound_to_play_after_details) {
+    // The date's year becomes the loaded one within this operation; when its load gave nothing,
+    // the empty list is the answer, not a reason for the worker to fetch the year once more.
+    navigation::Operation operation(year_loads_of_operation);
     _ensure_year_data_loaded_if_needed_sync(ui::year_of(date_to_check));
-    const std::string captured_country_code_for_worker = config::current_country_code();
-    const std::optional<int> loaded_year = current_year_of_data;
-    const ui::YearEventList loaded_list = current_year_full_events;
+    const holiday_checker::YearEventList loaded_list = current_year_full_events;
     const ui::Date target_date_captured = date_to_check;
     ui::WindowRef window(this);
     auto _worker = [this, window, target_date_captured, announce_holiday_details_only,
-                    sound_to_play_after_details, captured_country_code_for_worker, loaded_year,
-                    loaded_list] {
-        auto event_details_raw = look_up(target_date_captured, loaded_year, loaded_list,
-                                         captured_country_code_for_worker);
+                    sound_to_play_after_details, loaded_list] {
+        auto event_details_raw = holiday_checker::check_date_is_holiday(
+            ui::to_calendar_date(target_date_captured), loaded_list);
         window.post([=] {
             _finalize_holiday_info_update(event_details_raw, target_date_captured,
                                           announce_holiday_details_only,

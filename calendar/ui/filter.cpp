@@ -6,21 +6,9 @@
 #include "config.h"
 #include "ui/filter.h"
 
-namespace ui {
-
-std::string filter_value(const EventFilter& filters, const char* key) {
-    const auto it = filters.find(key);
-    return it == filters.end() ? FILTER_TYPE_ALL : it->second;
-}
-
-}  // namespace ui
-
 using ui::filter_value;
 
-bool CalendarFrame::_is_filter_active() {
-    return filter_value(active_filters, "red_date_status") != ui::FILTER_RED_DATE_ALL ||
-           filter_value(active_filters, "selected_event_type") != ui::FILTER_TYPE_ALL;
-}
+bool CalendarFrame::_is_filter_active() { return navigation::is_active(active_filters); }
 
 std::string CalendarFrame::_get_filter_status_display_string() {
     _ = config::get_translation_func();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config.h"
+#include "navigation.h"
 #include "nvda.h"
 #include "sounds.h"
 #include "ui/FilterDialog.h"
@@ -56,6 +57,7 @@ void CalendarFrame::show_filter_dialog() {
 
 void CalendarFrame::_apply_filters_and_update_view() {
     _ = config::get_translation_func();
+    navigation::Operation operation(year_loads_of_operation);
     filter_status_text->SetLabelText(ui::to_wx(_get_filter_status_display_string()));
     if (_is_filter_active()) {
         nvda::speak(_("Filters applied."));

@@ -6,6 +6,7 @@
 
 #include "config.h"
 #include "holidays.h"
+#include "navigation.h"
 #include "nvda.h"
 #include "sounds.h"
 #include "ui/HistoryDialog.h"
@@ -46,6 +47,7 @@ void show_history_dialog(CalendarFrame& frame, const std::string& event_name,
 
 void CalendarFrame::show_event_history() {
     _ = config::get_translation_func();
+    navigation::Operation operation(year_loads_of_operation);
     const int shown_year = ui::year_of(current_date);
     _ensure_year_data_loaded_if_needed_sync(shown_year);
     if (current_year_of_data != shown_year || !current_year_full_events ||

@@ -2,7 +2,6 @@
 // without them. Everything the user does in the main window starts here.
 #include "ui.h"
 
-#include <algorithm>
 #include <ctime>
 
 #include <date/tz.h>
@@ -11,6 +10,7 @@
 #include "config.h"
 #include "nvda.h"
 #include "sounds.h"
+#include "navigation.h"
 #include "ui/dates.h"
 
 namespace {
@@ -43,23 +43,17 @@ const KeyCommand PLAIN_KEY_COMMANDS[] = {
     {WXK_ESCAPE, [](CalendarFrame& f) { f.Close(); }},
 };
 
-using Step = std::optional<ui::Date> (*)(const ui::Date&, int);
-
 struct NavigationStep {
     int key_code;
-    Step step;
-    int amount;  // its sign is the direction of a filtered search
-    bool unit_based_change;
+    navigation::Step step;
 };
 
+using navigation::Unit;
 const NavigationStep NAVIGATION_STEPS[] = {
-    {WXK_LEFT, ui::add_days, -1, false},   {WXK_RIGHT, ui::add_days, +1, false},
-    {WXK_UP, ui::add_months, -1, true},    {WXK_DOWN, ui::add_months, +1, true},
-    {WXK_PAGEUP, ui::add_years, -1, true}, {WXK_PAGEDOWN, ui::add_years, +1, true},
+    {WXK_LEFT, {Unit::Day, -1}},    {WXK_RIGHT, {Unit::Day, +1}},
+    {WXK_UP, {Unit::Month, -1}},    {WXK_DOWN, {Unit::Month, +1}},
+    {WXK_PAGEUP, {Unit::Year, -1}}, {WXK_PAGEDOWN, {Unit::Year, +1}},
 };
-
-// Candidate dates a filtered step examines at most.
-constexpr int SEARCH_ATTEMPTS = 732;
 
 template <typename Table>
 auto find_key(const Table& table, int key_code) -> decltype(&table[0]) {
@@ -93,6 +87,8 @@ void CalendarFrame::on_key_down(wxKeyEvent& event) {
     const int key_code = event.GetKeyCode();
     const bool modifier = event.AltDown() || event.ControlDown();
     bool action_taken = false;
+    // Everything this key sets off on the GUI thread is one operation: a year is loaded once.
+    navigation::Operation operation(year_loads_of_operation);
     try {
         _ = config::get_translation_func();
         const KeyCommand* command = modifier ? nullptr : find_key(LETTER_COMMANDS, key_code);
@@ -102,7 +98,7 @@ void CalendarFrame::on_key_down(wxKeyEvent& event) {
             command->run(*this);
         } else if (const NavigationStep* nav = find_key(NAVIGATION_STEPS, key_code)) {
             action_taken = true;
-            _step_date(nav->key_code);
+            _move_shown_date(nav->step);
         }
     } catch (const std::exception& e) {
         // The window stays usable: only this key press ends.
@@ -112,36 +108,21 @@ void CalendarFrame::on_key_down(wxKeyEvent& event) {
     if (!action_taken) event.Skip();
 }
 
-void CalendarFrame::_step_date(int key_code) {
-    const NavigationStep* nav = find_key(NAVIGATION_STEPS, key_code);
-    const std::optional<ui::Date> target = nav->step(current_date, nav->amount);
-    // A step out of years 1 to 9999 changes nothing and says nothing.
-    if (!target) return;
-    _move_shown_date(*target, nav->amount > 0 ? 1 : -1, nav->unit_based_change);
-}
-
-void CalendarFrame::_move_shown_date(ui::Date target, int direction_for_search,
-                                     bool unit_based_change) {
+void CalendarFrame::_move_shown_date(navigation::Step step) {
     const int year_before = ui::year_of(current_date);
+    navigation::Search search;
     if (_is_filter_active()) {
-        // The search never examines its start, so it starts one day short of the target.
-        const ui::Date search_start_date =
-            unit_based_change ? *ui::add_days(target, -direction_for_search) : current_date;
-        const int room = ui::days_to_range_end(search_start_date, direction_for_search);
-        const int attempts = std::min(SEARCH_ATTEMPTS, room);
-        const std::optional<ui::Date> next_visible =
-            _find_next_visible_date_in_direction(search_start_date, direction_for_search,
-                                                 attempts);
-        if (!next_visible) {
-            // Running into the end of the calendar is a refused step, not a filter miss.
-            if (attempts == SEARCH_ATTEMPTS) {
-                nvda::speak(_("No further dates match the current filter in this direction."));
-            }
-            return;
-        }
-        target = *next_visible;
+        search = [this](const ui::Date& start, int direction, int attempts) {
+            return _find_next_visible_date_in_direction(start, direction, attempts);
+        };
     }
-    current_date = target;
+    const navigation::StepOutcome outcome = navigation::step(current_date, step, search);
+    if (outcome.kind == navigation::StepOutcome::Kind::NoMatch) {
+        nvda::speak(_("No further dates match the current filter in this direction."));
+    }
+    // A step out of years 1 to 9999 changes nothing and says nothing.
+    if (outcome.kind != navigation::StepOutcome::Kind::Moved) return;
+    current_date = outcome.date;
     if (ui::year_of(current_date) != year_before) {
         _load_data_for_current_year_threaded(ui::year_of(current_date), false,
                                              [this] { update_display_and_speak(true, false); });

@@ -6,6 +6,7 @@
 #include "config.h"
 #include "holidays.h"
 #include "nvda.h"
+#include "navigation.h"
 #include "sounds.h"
 #include "ui/dates.h"
 
@@ -47,9 +48,9 @@ void CalendarFrame::_finalize_year_data_load(ui::YearEventList year_events_list,
             loaded_year, year_text(target_year_for_worker)));
         return;
     }
-    current_year_full_events = year_events_list;
-    all_event_types_for_year = _extract_types_from_events(year_events_list);
-    current_year_of_data = loaded_year;
+    // The callback belongs to this load: it does not fetch the year again, also when it is empty.
+    navigation::Operation operation(year_loads_of_operation);
+    _install_year(year_events_list, loaded_year);
     if (ui::year_of(current_date) == loaded_year) {
         nvda::speak(fmt::format(fmt::runtime(_("We are currently in {year}.")),
                                 fmt::arg("year", loaded_year)));
@@ -78,14 +79,26 @@ void CalendarFrame::_ensure_year_data_loaded_if_needed_sync(int year_to_load) {
         !current_year_full_events->empty()) {
         return;
     }
+    navigation::Operation operation(year_loads_of_operation);
+    if (const auto loaded = operation.loads().find(year_to_load)) {
+        // Loaded by this operation already: what it gave stands, even an empty list.
+        if (current_year_of_data != year_to_load || current_year_full_events != *loaded) {
+            _install_year(*loaded, year_to_load);
+        }
+        return;
+    }
     ui::logger().info(fmt::format(
         "Synchronously loading data for year {} for navigation/filter/history check.",
         year_to_load));
-    ui::YearEventList list =
-        holiday_checker::get_holidays_for_year(year_to_load, config::current_country_code(), false);
-    current_year_full_events = list;
-    all_event_types_for_year = _extract_types_from_events(list);
-    current_year_of_data = year_to_load;
+    _install_year(holiday_checker::get_holidays_for_year(year_to_load, config::current_country_code(), false),
+                  year_to_load);
+}
+
+void CalendarFrame::_install_year(holiday_checker::YearEventList year_events_list, int loaded_year) {
+    current_year_full_events = year_events_list;
+    all_event_types_for_year = _extract_types_from_events(year_events_list);
+    current_year_of_data = loaded_year;
+    if (year_loads_of_operation) year_loads_of_operation->note(loaded_year, year_events_list);
 }
 
 void CalendarFrame::refresh_holiday_data_threaded() {
@@ -99,6 +112,7 @@ void CalendarFrame::refresh_holiday_data_threaded() {
 
 void CalendarFrame::_finalize_refresh_and_update_display() {
     _ = config::get_translation_func();
+    navigation::Operation operation(year_loads_of_operation);
     if (_is_filter_active()) {
         _ensure_year_data_loaded_if_needed_sync(ui::year_of(current_date));
         if (!_is_date_visible_according_to_filters(current_date)) {

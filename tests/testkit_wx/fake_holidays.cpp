@@ -8,6 +8,10 @@ FakeHolidayServer::FakeHolidayServer() {
     http_.Get(R"(/languages/data/(\w+)\.json)", [this](const httplib::Request& req,
                                                        httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (offline_) {
+            res.status = 503;
+            return;
+        }
         auto it = custom_.find(req.matches[1]);
         res.set_content(it == custom_.end() ? "{}" : it->second, "application/json");
     });
@@ -32,6 +36,10 @@ void FakeHolidayServer::serve_public(const httplib::Request& req, httplib::Respo
         released_.wait(lock, [&] { return closing_ || holding_one_.count(year) == 0; });
     }
     released_.wait(lock, [&] { return closing_ || held_.count(year) == 0; });
+    if (offline_) {
+        res.status = 503;
+        return;
+    }
     auto it = public_.find({year, req.matches[2]});
     res.set_content(it == public_.end() ? "[]" : it->second, "application/json");
 }
@@ -45,6 +53,11 @@ void FakeHolidayServer::set_public_holidays(int year, const std::string& json,
 void FakeHolidayServer::set_custom_document(const std::string& json, const std::string& country) {
     std::lock_guard<std::mutex> lock(mutex_);
     custom_[country] = json;
+}
+
+void FakeHolidayServer::set_offline(bool offline) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    offline_ = offline;
 }
 
 void FakeHolidayServer::hold_year(int year) {

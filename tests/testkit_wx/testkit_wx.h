@@ -83,6 +83,8 @@ public:
     void set_public_holidays(int year, const std::string& json, const std::string& country = "ID");
     // The custom event document /languages/data/{country}.json; "{}" when unset.
     void set_custom_document(const std::string& json, const std::string& country = "ID");
+    // Offline: every request fails with status 503 at once (still counted).
+    void set_offline(bool offline);
     void hold_year(int year);
     // Holds only the next request for that year; later ones are answered at once.
     void hold_next_request(int year);
@@ -105,6 +107,7 @@ private:
     std::set<int> holding_one_;
     std::map<int, int> requests_;
     bool closing_ = false;
+    bool offline_ = false;
     httplib::Server http_;
     std::unique_ptr<testkit::ServerThread> running_;
 };

@@ -110,20 +110,23 @@ TEST_F(EventTextWindowTest, AResultForADateNoLongerShownChangesNothing) {
     EXPECT_TRUE(testkit::played_sounds().empty());
 }
 
-TEST_F(EventTextWindowTest, AnEmptyLoadedYearIsFetchedAgainByTheLookup) {
+TEST_F(EventTextWindowTest, AnEmptyLoadedYearIsFetchedOnceByTheLookupAndAgainByTheNextKey) {
     CalendarFrame& f = open_frame_at(2025, 3, 5);
     ASSERT_TRUE(f.current_year_full_events->empty());
     const int requests_before = server.requests_for_year(2025);
     send_key(f, WXK_SPACE);
     ASSERT_TRUE(wait_for_text("Nothing special on this date."));
-    EXPECT_TRUE(wait_for_log("WARNING - ui - Holiday info worker: Data for 2025 not in sync with "
-                             "main cache. Fetching directly for this date."));
-    // One synchronous load on the GUI thread, one fetch by the worker.
-    EXPECT_EQ(server.requests_for_year(2025), requests_before + 2);
+    settle();
+    // The synchronous load of the key press; its empty list is the lookup's answer as well.
+    EXPECT_EQ(server.requests_for_year(2025), requests_before + 1);
+    for (const auto& line : log_lines()) {
+        EXPECT_EQ(line.find("Fetching directly"), std::string::npos) << line;
+    }
 
     server.set_public_holidays(2025, R"([{"date": "2025-03-06", "localName": "Late Day", "types": ["Public"]}])");
     send_key(f, WXK_RIGHT);
     ASSERT_TRUE(pump_until([&] { return f.holiday_info_text->GetLabel() == "Red Day: Late Day (Public)"; }));
     EXPECT_TRUE(wait_for_log(
         "Synchronously loading data for year 2025 for navigation/filter/history check."));
+    EXPECT_EQ(server.requests_for_year(2025), requests_before + 2);
 }

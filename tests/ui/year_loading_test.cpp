@@ -63,3 +63,20 @@ TEST_F(YearLoadingTest, TheLoadedYearIsNotLoadedAgain) {
     EXPECT_EQ(server.requests_for_year(2025), requests);
     EXPECT_TRUE(log_lines().empty());
 }
+
+TEST_F(YearLoadingTest, AYearTheLoaderCouldNotFetchIsNotFetchedAgainByItsCallback) {
+    CalendarFrame& f = open_frame_at(2029, 12, 31);
+    server.set_offline(true);
+    send_key(f, WXK_RIGHT);
+    ASSERT_TRUE(wait_for_text("We are currently in 2030."));
+    ASSERT_TRUE(pump_until([&] { return f.holiday_info_text->GetLabel() == "Nothing special on this date."; }));
+    settle();
+    // The loader's fetch only: the announcement and the lookup after it take its empty list.
+    EXPECT_EQ(server.requests_for_year(2030), 1);
+    for (const auto& line : log_lines()) {
+        EXPECT_EQ(line.find("Synchronously loading data for year 2030"), std::string::npos) << line;
+    }
+    for (const std::string& text : testkit::spoken_texts()) {
+        EXPECT_EQ(count_spoken(text), 1) << text;
+    }
+}

@@ -41,8 +41,8 @@ class DialogsTest : public testkit_wx::CalendarFixture {
 protected:
     void SetUp() override;
     void set_filter(const std::string& red_date_status, const std::string& selected_event_type);
-    // Every year from `first` to `last` gets one public holiday on 1 July, so no year of a long
-    // search is empty (an empty year is fetched again for every date examined).
+    // Every year from `first` to `last` gets one public holiday on 1 July, so a long search runs
+    // through years that have data.
     void fill_years(int first, int last, const std::string& country = "ID");
     void serve(int year, const std::vector<Holiday>& holidays);
     // show_date for a date value.

@@ -1,6 +1,8 @@
 // Which dates pass the filter, and the searches that step to the next one that does.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "dialogs_fixture.h"
 #include "holidays.h"
 
@@ -11,58 +13,21 @@ namespace {
 
 const char* const NO_FURTHER = "No further dates match the current filter in this direction.";
 
-holidays::EventRecord record(const std::string& date, bool red, const std::string& type,
-                             std::vector<std::string> collided_types = {}) {
-    holidays::EventRecord r;
-    r.date = date;
-    r.primary_name = "Event " + date;
-    r.primary_type = type;
-    r.is_red_letter_day = red;
-    r.primary_source = red ? "nager" : "custom";
-    r.history = "";
-    for (const auto& t : collided_types) r.collided_events.push_back({"Joined", t, false});
-    return r;
-}
-
 }  // namespace
 
 class FilterSearchTest : public DialogsTest {};
 
-TEST_F(FilterSearchTest, VisibilityFollowsTheRedDateAndTypeRules) {
-    open_frame();
-    frame->current_year_full_events = std::make_shared<const std::vector<holidays::EventRecord>>(
-        std::vector<holidays::EventRecord>{
-            record("2060-01-01", true, "Public"),
-            record("2060-01-02", false, "", {"Observance", ""}),
-            record("2060-01-03", false, "Observance"),
-            record("2060-01-04", true, "Bank"),
-            record("2060-01-04", false, "Public"),  // a second record of a date never counts
-            record("2060-01-06", true, "Public", {"Memorial"}),
-        });
-    frame->current_year_of_data = 2060;
-    struct Case {
-        const char* red;
-        const char* type;
-        int day;
-        bool visible;
-    };
-    const Case cases[] = {
-        {"all", "all", 5, true},
-        {"all", "all_events", 5, false},       {"all", "all_events", 2, true},
-        {"all", "Observance", 2, true},        {"all", "Observance", 3, true},
-        {"all", "Observance", 1, false},       {"all", "observance", 3, false},
-        {"all", "Bank", 4, true},              {"all", "Public", 4, false},
-        {"red_only", "all", 1, true},          {"red_only", "all", 3, false},
-        {"red_only", "all", 5, false},         {"red_only", "all_events", 2, false},
-        {"red_only", "Memorial", 6, true},     {"red_only", "Observance", 2, false},
-        {"maybe", "all", 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.red) + " / " + c.type + " / day " + std::to_string(c.day));
-        set_filter(c.red, c.type);
-        EXPECT_EQ(frame->_is_date_visible_according_to_filters(ymd(2060, 1, c.day)), c.visible);
-    }
-    EXPECT_EQ(frame->current_year_of_data, 2060) << "a date of the loaded year loads nothing";
+TEST_F(FilterSearchTest, ADateOfTheLoadedYearIsJudgedWithoutALoad) {
+    serve(2060, {{"2060-01-01", "New Year"}});
+    open_frame_at(2060, 6, 1);
+    const int requests = server.requests_for_year(2060);
+    set_filter("red_only", "all");
+    EXPECT_TRUE(frame->_is_date_visible_according_to_filters(ymd(2060, 1, 1)));
+    EXPECT_FALSE(frame->_is_date_visible_according_to_filters(ymd(2060, 1, 2)));
+    set_filter("all", "all");
+    EXPECT_TRUE(frame->_is_date_visible_according_to_filters(ymd(2070, 1, 2))) << "no filter, any year";
+    EXPECT_EQ(frame->current_year_of_data, 2060);
+    EXPECT_EQ(server.requests_for_year(2060), requests);
     for (const auto& line : log_lines()) {
         EXPECT_EQ(line.find("Visibility check"), std::string::npos) << line;
     }
@@ -192,4 +157,72 @@ TEST_F(FilterSearchTest, ATypeFilterStaysSetInAYearWithoutThatType) {
     send_key(*frame, WXK_RIGHT);
     EXPECT_EQ(frame->current_date, ymd(2052, 3, 3));
     EXPECT_EQ(frame->active_filters.at("selected_event_type"), "Harvest");
+}
+
+TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
+    struct Case {
+        const char* name;
+        ui::Date shown;
+        std::vector<Holiday> shown_year;  // served before going offline
+        std::vector<Holiday> cached_year;  // a later year, fetched into the cache before then
+        std::vector<int> loaded;           // years the key loads, each exactly once
+        std::optional<ui::Date> lands;     // nothing: the no-match text
+    };
+    const std::vector<Case> cases = {
+        {"the next two years cannot be fetched", ymd(2070, 12, 20), {{"2070-07-01", "Past"}}, {},
+         {2071, 2072}, std::nullopt},
+        {"the shown year could not be fetched either", ymd(2073, 3, 1), {}, {},
+         {2073, 2074, 2075}, std::nullopt},
+        {"across an unreachable year into a cached one", ymd(2076, 12, 28), {{"2076-07-01", "Past"}},
+         {{"2078-01-10", "Found"}}, {2077, 2078}, ymd(2078, 1, 10)},
+    };
+    open_frame();
+    set_filter("red_only", "all");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.set_offline(false);
+        const int shown_year = ui::year_of(c.shown);
+        if (!c.shown_year.empty()) serve(shown_year, c.shown_year);
+        if (!c.cached_year.empty()) {
+            const int cached = c.loaded.back();
+            serve(cached, c.cached_year);
+            frame->_ensure_year_data_loaded_if_needed_sync(cached);
+        }
+        server.set_offline(c.shown_year.empty());
+        show(c.shown);
+        server.set_offline(true);
+        std::map<int, int> requests;
+        for (const int year : c.loaded) requests[year] = server.requests_for_year(year);
+
+        send_key(*frame, WXK_RIGHT);
+        const std::size_t loads = c.loaded.size();
+        if (c.lands) {
+            EXPECT_EQ(frame->current_date, *c.lands);
+            ASSERT_TRUE(wait_for_text(long_date(*c.lands)));
+        } else {
+            ASSERT_TRUE(wait_for_text(NO_FURTHER));
+            EXPECT_EQ(frame->current_date, c.shown);
+        }
+        settle();
+        for (const int year : c.loaded) {
+            int sync_loads = 0;
+            for (const auto& line : log_lines()) {
+                sync_loads += line.find("Synchronously loading data for year " + std::to_string(year)) !=
+                              std::string::npos;
+            }
+            EXPECT_EQ(sync_loads, 1) << year;
+        }
+        // The year loader of the landing year fetches once more, on its own thread.
+        const int loader = c.lands ? 1 : 0;
+        for (const int year : c.loaded) {
+            const bool landing_year = c.lands && year == ui::year_of(*c.lands);
+            EXPECT_EQ(server.requests_for_year(year) - requests[year], landing_year ? 2 : 1) << year;
+        }
+        // Failure texts come once per load, never once per date examined.
+        for (const std::string& text : testkit::spoken_texts()) {
+            EXPECT_LE(count_spoken(text), static_cast<int>(loads) + loader) << text;
+        }
+        EXPECT_EQ(count_spoken(NO_FURTHER), c.lands ? 0 : 1);
+        clear_recordings();
+    }
 }

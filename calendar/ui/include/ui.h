@@ -38,6 +38,9 @@ public:
     ui::YearEventList current_year_full_events;
     std::set<std::string> all_event_types_for_year;
     std::optional<int> current_year_of_data;
+    // The years loaded by the operation running on the GUI thread (one key press, one Apply, one
+    // installed year with its callback); empty between operations.
+    std::optional<navigation::YearLoads> year_loads_of_operation;
 
     wxStaticText* date_display_label = nullptr;
     wxStaticText* date_display_text = nullptr;
@@ -78,14 +81,16 @@ public:
     void _finalize_year_data_load(ui::YearEventList year_events_list, int loaded_year,
                                   std::function<void()> on_finish_callback);
     std::set<std::string> _extract_types_from_events(const ui::YearEventList& events_list);
+    // Makes a list the loaded year, and part of what the running operation has loaded.
+    void _install_year(holiday_checker::YearEventList year_events_list, int loaded_year);
 
     // Filter (ui/filter*.cpp), but for the synchronous year load (ui/year_loading.cpp).
     bool _is_filter_active();
     bool _is_date_visible_according_to_filters(ui::Date date_obj);
     void _ensure_year_data_loaded_if_needed_sync(int year_to_load);
-    std::optional<ui::Date> _find_next_visible_date_in_direction(ui::Date start_date,
-                                                                 int direction_days,
-                                                                 int max_attempts = 732);
+    std::optional<ui::Date> _find_next_visible_date_in_direction(
+        ui::Date start_date, int direction_days,
+        int max_attempts = navigation::MAX_SEARCH_ATTEMPTS);
     // The first visible date among `around` and the 34 days after it, else among it and the 34
     // days before it (after Apply and after a refresh). Never leaves years 1 to 9999.
     std::optional<ui::Date> _find_nearest_visible_date(ui::Date around);
@@ -119,7 +124,6 @@ public:
 
     // Helpers of the key map.
     void _announce_time();
-    void _step_date(int key_code);
-    void _move_shown_date(ui::Date target, int direction_for_search, bool unit_based_change);
+    void _move_shown_date(navigation::Step step);
     wxStaticText* _control_named(const std::string& member_name) const;
 };

@@ -1,13 +1,12 @@
 #pragma once
 // Reading the event filter map.
-#include <string>
-
+#include "navigation.h"
 #include "ui/module.h"
 
 namespace ui {
 
 // The value under "red_date_status" or "selected_event_type"; a key the map lacks reads as
 // "all", the default of both.
-std::string filter_value(const EventFilter& filters, const char* key);
+using navigation::filter_value;
 
 }  // namespace ui

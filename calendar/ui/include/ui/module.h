@@ -14,6 +14,7 @@
 #include "config.h"
 #include "holidays.h"
 #include "log.h"
+#include "navigation.h"
 
 // The window reaches the holiday data, its calls and its types, under this one name.
 namespace holiday_checker = holidays;
@@ -23,13 +24,14 @@ namespace ui {
 // The window's log lines.
 const vlog::Logger& logger();
 
-inline constexpr const char* FILTER_RED_DATE_ALL = "all";
-inline constexpr const char* FILTER_RED_DATE_RED_ONLY = "red_only";
-inline constexpr const char* FILTER_TYPE_ALL = "all";
-inline constexpr const char* FILTER_TYPE_ALL_EVENTS = "all_events";
+// The filter values and the date type are those of the navigation rules.
+using navigation::FILTER_RED_DATE_ALL;
+using navigation::FILTER_RED_DATE_RED_ONLY;
+using navigation::FILTER_TYPE_ALL;
+using navigation::FILTER_TYPE_ALL_EVENTS;
 
 // A calendar date of the proleptic Gregorian calendar; the window keeps it between years 1 and 9999.
-using Date = date::year_month_day;
+using Date = navigation::Date;
 // The clock behind "now" (the time announcement, today's date).
 using dtime = std::chrono::system_clock;
 
@@ -37,7 +39,7 @@ using dtime = std::chrono::system_clock;
 using TranslationFunc = config::TranslationFunc;
 
 // The event filter: keys "red_date_status" and "selected_event_type".
-using EventFilter = std::map<std::string, std::string>;
+using EventFilter = navigation::EventFilter;
 
 // One year's event records, shared with the holiday caches and never changed.
 using YearEventList = holiday_checker::YearEventList;
