@@ -203,6 +203,7 @@ void set_security(CURL* c) {
 }
 
 void set_time_limit(CURL* c, const Request& req, Transfer& t) {
+    if (req.total_timeout_seconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, req.total_timeout_seconds);
     if (req.timeout_seconds <= 0) return;
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
     t.idle_limit = std::chrono::seconds(req.timeout_seconds);

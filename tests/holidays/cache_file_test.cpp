@@ -287,7 +287,7 @@ TEST_F(CacheFile, AValueThatCannotBeWrittenIsAnUnexpectedSaveError) {
 TEST_F(CacheFile, KeySettingMustBe32BytesOfHex) {
     for (const std::string& setting :
          {std::string(62, 'a'), std::string(66, 'a'), std::string(63, 'a'), std::string(64, 'g'), std::string("zz")}) {
-        holidays::ENCRYPTION_KEY_SETTING = setting;
+        holidays::settings().encryption_key = setting;
         try {
             holidays::setup();
             ADD_FAILURE() << "accepted " << setting;
@@ -297,19 +297,19 @@ TEST_F(CacheFile, KeySettingMustBe32BytesOfHex) {
     }
     // Another key reads the file of the built-in key as altered; the key itself is never logged.
     store_raw("en", "{}");
-    holidays::ENCRYPTION_KEY_SETTING = "";
+    holidays::settings().encryption_key = "";
     holidays::setup();
     store_raw("en", "{}");
     holidays::save_global_cache_to_disk();
     const std::string other(64, 'A');
-    holidays::ENCRYPTION_KEY_SETTING = other;
+    holidays::settings().encryption_key = other;
     clear_log();
     holidays::setup();
     EXPECT_TRUE(raw_keys().empty());
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_NE(lines()[0].find("Failed to decrypt cache from"), std::string::npos);
     for (const auto& line : lines()) EXPECT_EQ(line.find(other), std::string::npos);
-    holidays::ENCRYPTION_KEY_SETTING = "";
+    holidays::settings().encryption_key = "";
 }
 
 TEST(Cipher, RefusesWhatDoesNotVerify) {
