@@ -1,5 +1,6 @@
 // The plaintext of the cache file: both caches as one JSON object, and back.
 #include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -30,29 +31,30 @@ YearEventList list_from_json(Json& value) {
     return std::make_shared<const YearEvents>(std::move(list));
 }
 
+// Members after the first written as `, "name": value`, the names with their punctuation.
+void append_members(std::string& out, std::initializer_list<std::pair<const char*, const Json*>> members) {
+    for (const auto& [name, value] : members) {
+        out += name;
+        jsonw::append(out, *value);
+    }
+}
+
 void append_collided(std::string& out, const CollidedEvent& event) {
-    out += "{\"name\": ";
-    jsonw::append(out, event.name);
-    out += ", \"type\": ";
-    jsonw::append(out, event.type);
-    out += ", \"is_free_contribution\": ";
-    jsonw::append(out, event.is_free_contribution);
+    append_members(out, {{"{\"name\": ", &event.name},
+                         {", \"type\": ", &event.type},
+                         {", \"is_free_contribution\": ", &event.is_free_contribution}});
     out += '}';
 }
 
 void append_record(std::string& out, const EventRecord& record) {
     out += "{\"date\": ";
     jsonw::append_string(out, record.date);
-    out += ", \"primary_name\": ";
-    jsonw::append(out, record.primary_name);
-    out += ", \"primary_type\": ";
-    jsonw::append(out, record.primary_type);
-    out += ", \"is_red_letter_day\": ";
-    jsonw::append(out, record.is_red_letter_day);
+    append_members(out, {{", \"primary_name\": ", &record.primary_name},
+                         {", \"primary_type\": ", &record.primary_type},
+                         {", \"is_red_letter_day\": ", &record.is_red_letter_day}});
     out += ", \"primary_source\": ";
     jsonw::append_string(out, record.primary_source);
-    out += ", \"history\": ";
-    jsonw::append(out, record.history);
+    append_members(out, {{", \"history\": ", &record.history}});
     out += ", \"collided_events\": [";
     for (std::size_t i = 0; i < record.collided_events.size(); ++i) {
         if (i) out += ", ";
