@@ -70,12 +70,14 @@ bool evict_and_store(const MergedCacheKey& key, const YearEventList& list, bool 
         cache.erase(oldest);
         logger().debug("Evicted " + format_key(oldest) + " from merged_holiday_cache.");
     }
-    if (renew && cache.contains(key)) {
-        logger().debug("Removed " + format_key(key) + " from merged_holiday_cache due to force refresh.");
-    }
-    return cache.store_if_changed(key, list, renew, [](const YearEventList& a, const YearEventList& b) {
+    const bool replaces = renew && cache.contains(key);
+    const bool changed = cache.store_if_changed(key, list, renew, [](const YearEventList& a, const YearEventList& b) {
         return same_records(*a, *b);
     });
+    if (replaces && changed) {
+        logger().debug("Removed " + format_key(key) + " from merged_holiday_cache due to force refresh.");
+    }
+    return changed;
 }
 
 // The cached list of the key when it holds anything: an empty list is no offline data. Hold

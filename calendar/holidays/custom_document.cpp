@@ -43,12 +43,15 @@ bool store_document(const std::string& langcode, const CustomDocument& document,
         cache.erase(oldest);
         logger().debug(fmt::format("Evicted {} from raw_custom_data_cache to make space for {}.", oldest, langcode));
     }
-    if (renew && cache.contains(langcode)) {
-        logger().debug(fmt::format("Removed {} from raw_custom_data_cache due to force refresh.", langcode));
-    }
-    return cache.store_if_changed(langcode, document, renew, [](const CustomDocument& a, const CustomDocument& b) {
+    const bool replaces = renew && cache.contains(langcode);
+    const bool changed = cache.store_if_changed(langcode, document, renew, [](const CustomDocument& a,
+                                                                              const CustomDocument& b) {
         return same_value(*a, *b);
     });
+    if (replaces && changed) {
+        logger().debug(fmt::format("Removed {} from raw_custom_data_cache due to force refresh.", langcode));
+    }
+    return changed;
 }
 
 }  // namespace

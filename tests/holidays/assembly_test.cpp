@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <thread>
 
@@ -343,37 +342,15 @@ TEST_F(Assembly, TheMergedCacheEvictsFirstInFirstOutAt20) {
     EXPECT_EQ(keys.back().year, 2022);
 }
 
-TEST_F(Assembly, ASlowServerTimesOutAsARequestFailure) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    httplib::Server slow;
-    slow.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+TEST_F(Assembly, AServerTooSlowToAnswerIsARequestFailureWithinItsBound) {
+    // The silent one sends nothing for longer than a wait for data may last; the dripping one
+    // sends a byte every 200 ms, so no wait runs out and only the bound on the whole request ends it.
+    std::atomic<bool> done{false};
+    httplib::Server silent, dripping;
+    silent.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         res.set_content("[]", "application/json");
     });
-    testkit::ServerThread running(slow);
-    holidays::settings().holiday_api_url = running.url();
-    holidays::settings().request_timeout_seconds = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const auto list = holidays::get_holidays_for_year(2025, "ID");
-    const auto took = std::chrono::steady_clock::now() - start;
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
-    }
-    cv.notify_all();
-    EXPECT_LT(took, std::chrono::seconds(4));
-    EXPECT_EQ(dates_of(list), std::vector<std::string>{"2025-08-17"});
-    EXPECT_EQ(lines().at(0).rfind("ERROR - holidays - Nager API request failed for 2025/ID: ", 0), 0u);
-}
-
-TEST_F(Assembly, AServerThatDripsItsAnswerIsCutOffAtTheWholeRequestsBound) {
-    // One byte every 200 ms never leaves a wait for data run out, so only the bound on the whole
-    // request ends it.
-    std::atomic<bool> done{false};
-    httplib::Server dripping;
     dripping.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
         res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
             if (done || offset > 200) return false;
@@ -381,19 +358,28 @@ TEST_F(Assembly, AServerThatDripsItsAnswerIsCutOffAtTheWholeRequestsBound) {
             return sink.write(offset == 0 ? "[" : " ", 1);
         });
     });
-    testkit::ServerThread running(dripping);
-    holidays::settings().holiday_api_url = running.url();
-    holidays::settings().total_timeout_seconds = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const auto list = holidays::get_holidays_for_year(2025, "ID");
-    const auto took = std::chrono::steady_clock::now() - start;
+    testkit::ServerThread silent_running(silent), dripping_running(dripping);
+    struct Case {
+        std::string name, url;
+        long wait_limit, whole_limit;
+    };
+    for (const auto& c : {Case{"silent", silent_running.url(), 1, 30}, Case{"dripping", dripping_running.url(), 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        holidays::settings().holiday_api_url = c.url;
+        holidays::settings().request_timeout_seconds = c.wait_limit;
+        holidays::settings().total_timeout_seconds = c.whole_limit;
+        clear_log();
+        const auto start = std::chrono::steady_clock::now();
+        const auto list = holidays::get_holidays_for_year(2025, "ID");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_EQ(dates_of(list), std::vector<std::string>{"2025-08-17"});
+        const auto logged = lines();
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged[0].rfind("ERROR - holidays - Nager API request failed for 2025/ID: timed out", 0), 0u)
+            << logged[0];
+        EXPECT_EQ(spoken(), std::vector<std::string>{MAIN_API_FAILED});
+    }
     done = true;
-    EXPECT_LT(took, std::chrono::milliseconds(2500));
-    EXPECT_EQ(dates_of(list), std::vector<std::string>{"2025-08-17"});
-    const auto logged = lines();
-    ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged[0].rfind("ERROR - holidays - Nager API request failed for 2025/ID: timed out", 0), 0u) << logged[0];
-    EXPECT_EQ(spoken(), std::vector<std::string>{MAIN_API_FAILED});
 }
 
 TEST_F(Assembly, TranslatedDefaultsAndTextsFollowTheLanguageAtTheirMoment) {
