@@ -80,6 +80,13 @@ bool evict_and_store(const MergedCacheKey& key, const YearEventList& list, bool 
     return changed;
 }
 
+// Stores the list and answers what the cache then holds: the cached list itself when the new one
+// equals it, so holders keep sharing one list. Hold cache_lock().
+Outcome stored(const MergedCacheKey& key, const YearEventList& list, bool renew, const char* text) {
+    const bool changed = evict_and_store(key, list, renew);
+    return {*merged_holiday_cache().find(key), text, changed};
+}
+
 // The cached list of the key when it holds anything: an empty list is no offline data. Hold
 // cache_lock().
 YearEventList cached_events(const MergedCacheKey& key) {
@@ -107,8 +114,7 @@ Outcome without_public_part(const MergedCacheKey& key, const CustomFetch& custom
         return {list, "Event data could not be fetched and is not available in any cache for this year and country."};
     }
     if (list->empty()) return {list, "Main API failed, and no alternative data was found for this attempt."};
-    return {list, "Main API failed. Displaying available data from other sources or cache.",
-            evict_and_store(key, list, renew)};
+    return stored(key, list, renew, "Main API failed. Displaying available data from other sources or cache.");
 }
 
 YearEventList assemble(int year, const std::string& country_code, bool force_refresh) {
@@ -133,7 +139,7 @@ YearEventList assemble(int year, const std::string& country_code, bool force_ref
     {
         // One save per load, and none when neither cache changed: the file already holds them.
         std::lock_guard<std::recursive_mutex> lock(cache_lock());
-        outcome = nager.succeeded ? Outcome{list, nullptr, evict_and_store(key, list, force_refresh)}
+        outcome = nager.succeeded ? stored(key, list, force_refresh, nullptr)
                                   : without_public_part(key, custom, list, force_refresh);
         if (outcome.cache_changed || custom.cache_changed) save_global_cache_to_disk();
     }

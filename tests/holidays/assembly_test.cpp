@@ -299,10 +299,11 @@ TEST_F(Assembly, OneSavePerLoadAndNoneWhenTheListsAreUnchanged) {
 }
 
 TEST_F(Assembly, ALoadWhoseListsEqualTheCacheLeavesTheFileAlone) {
-    holidays::get_holidays_for_year(2025, "ID");
+    const auto loaded = holidays::get_holidays_for_year(2025, "ID");
     const std::string first = testkit::read_all(cache_file());
-    // Every save draws a new nonce: equal bytes mean the file was not written again.
-    holidays::get_holidays_for_year(2025, "ID");
+    // Every save draws a new nonce: equal bytes mean the file was not written again. The equal
+    // list is not stored again either: callers share the cached one.
+    EXPECT_EQ(holidays::get_holidays_for_year(2025, "ID"), loaded);
     EXPECT_EQ(testkit::read_all(cache_file()), first);
     restart();
     holidays::get_holidays_for_year(2025, "ID");
