@@ -24,8 +24,8 @@ struct Request {
     // One bound for the connection and for each wait for data, not the whole transfer; 0 = none.
     // A wait that runs out is a NetworkError whose timed_out() is true.
     long timeout_seconds = 0;
-    // A bound on the whole transfer, connection included; 0 = none. A transfer that runs longer
-    // is a NetworkError whose timed_out() is true.
+    // A bound on the whole transfer, from the connection to the last body byte; 0 = none. A
+    // transfer that runs longer is a NetworkError whose timed_out() is true.
     long total_timeout_seconds = 0;
     // A body read whole (send) larger than this is a failure (Error), not a memory exhaustion.
     // A stream has no such bound: its receiver decides.
