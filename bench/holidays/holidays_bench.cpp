@@ -1,13 +1,20 @@
 #include <benchmark/benchmark.h>
 
+#include <openssl/evp.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "holidays.h"
+#include "holidays/cache_file.h"
 #include "holidays/sources.h"
 #include "log.h"
+#include "platform/cipher.h"
 #include "platform/fs.h"
 
 namespace {
@@ -70,17 +77,88 @@ public:
         platform::fs::set_program_dir({});
         std::filesystem::remove_all(dir_);
     }
+    // What a save of these caches encrypts.
+    std::string plaintext() const {
+        std::lock_guard<std::recursive_mutex> lock(holidays::cache_lock());
+        return holidays::plaintext_of_caches(holidays::merged_holiday_cache(), holidays::raw_custom_data_cache());
+    }
+    std::filesystem::path path(const char* name) const { return dir_ / name; }
 
 private:
     std::filesystem::path dir_;
 };
 
+const std::string& cache_key() {
+    static const std::string key = holidays::decode_key_setting("");
+    return key;
+}
+
+std::string base64_encoded(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    out.resize(static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                                        reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                        static_cast<int>(bytes.size()))));
+    return out;
+}
+
+std::string base64_decoded(const std::string& text) {
+    std::string out(text.size() / 4 * 3, '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const std::size_t pad = text.size() - text.find_last_not_of('=') - 1;
+    out.resize(static_cast<std::size_t>(n) - pad);
+    return out;
+}
+
+// The floor of a save: the same plaintext as a tree dumped by the JSON library, encrypted,
+// base64-encoded and written through a file beside the target, with nothing of ours between.
+void BM_SaveFloor(benchmark::State& state) {
+    FullCache cache;
+    const holidays::Json tree = holidays::Json::parse(cache.plaintext());
+    for (auto _ : state) {
+        const std::string text = tree.dump(-1, ' ', true);
+        const std::string nonce = platform::cipher::random_bytes(12);
+        const std::string sealed = platform::cipher::aes256_gcm_seal(cache_key(), nonce, text);
+        platform::fs::write_file_atomic(cache.path("floor.dat"), "{\"nonce\": \"" + base64_encoded(nonce) +
+                                                                     "\", \"ciphertext\": \"" + base64_encoded(sealed) +
+                                                                     "\"}");
+    }
+}
+
 void BM_SaveFullCache(benchmark::State& state) {
     FullCache cache;
     for (auto _ : state) holidays::save_global_cache_to_disk();
+    state.counters["plaintext_bytes"] = static_cast<double>(cache.plaintext().size());
     state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(holidays::ENCRYPTED_CACHE_FILEPATH()));
 }
-BENCHMARK(BM_SaveFullCache)->Unit(benchmark::kMillisecond);
+
+// The floor of a load: read, parse, decrypt, parse, each by its library.
+void BM_LoadFloor(benchmark::State& state) {
+    FullCache cache;
+    holidays::save_global_cache_to_disk();
+    for (auto _ : state) {
+        const auto file = platform::fs::read_file(holidays::ENCRYPTED_CACHE_FILEPATH(), 1u << 26);
+        const holidays::Json outer = holidays::Json::parse(*file);
+        const auto plaintext = platform::cipher::aes256_gcm_open(
+            cache_key(), base64_decoded(outer["nonce"].get<std::string>()),
+            base64_decoded(outer["ciphertext"].get<std::string>()));
+        benchmark::DoNotOptimize(holidays::Json::parse(*plaintext));
+    }
+}
+
+// A lower floor that parses only what it needs: the two texts cut out of the file, not parsed.
+void BM_LoadFloorWithoutOuterParse(benchmark::State& state) {
+    FullCache cache;
+    holidays::save_global_cache_to_disk();
+    for (auto _ : state) {
+        const auto file = platform::fs::read_file(holidays::ENCRYPTED_CACHE_FILEPATH(), 1u << 26);
+        const std::size_t n0 = file->find(": \"") + 3, n1 = file->find('"', n0);
+        const std::size_t c0 = file->find(": \"", n1) + 3, c1 = file->find('"', c0);
+        const auto plaintext = platform::cipher::aes256_gcm_open(
+            cache_key(), base64_decoded(file->substr(n0, n1 - n0)), base64_decoded(file->substr(c0, c1 - c0)));
+        benchmark::DoNotOptimize(holidays::Json::parse(*plaintext));
+    }
+}
 
 void BM_LoadFullCache(benchmark::State& state) {
     FullCache cache;
@@ -89,14 +167,56 @@ void BM_LoadFullCache(benchmark::State& state) {
     std::lock_guard<std::recursive_mutex> lock(holidays::cache_lock());
     if (holidays::merged_holiday_cache().size() != 20) state.SkipWithError("the file did not load");
 }
-BENCHMARK(BM_LoadFullCache)->Unit(benchmark::kMillisecond);
+
+// Each measured beside its floor in repetitions run in random order (see main), so that a busy
+// machine weighs on both alike; the ratios compare medians.
+constexpr int REPETITIONS = 7;
+BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_SaveFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_LoadFloorWithoutOuterParse)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_LoadFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+
+// The console report, and the medians kept for the ratios printed after it.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratios() const {
+        const auto ratio = [&](const char* what, const char* of) {
+            const auto a = medians_.find(what), b = medians_.find(of);
+            if (a == medians_.end() || b == medians_.end() || b->second.first <= 0 || b->second.second <= 0) return;
+            std::printf("%-17s %.2fx %-30s wall %.3f ms against %.3f ms; CPU %.2fx, %.3f ms against %.3f ms\n",
+                        what, a->second.first / b->second.first, of, a->second.first, b->second.first,
+                        a->second.second / b->second.second, a->second.second, b->second.second);
+        };
+        ratio("BM_SaveFullCache", "BM_SaveFloor");
+        ratio("BM_LoadFullCache", "BM_LoadFloor");
+        ratio("BM_LoadFullCache", "BM_LoadFloorWithoutOuterParse");
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> medians_;  // wall, CPU
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     vlog::set_sink([](const std::string&) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
     benchmark::Shutdown();
     return 0;
 }

@@ -20,20 +20,10 @@ YearEventList new_list(YearEvents events = {}) {
     return std::make_shared<const YearEvents>(std::move(events));
 }
 
-void drop_cached(const MergedCacheKey& key) {
-    std::lock_guard<std::recursive_mutex> lock(cache_lock());
-    if (merged_holiday_cache().erase(key)) {
-        logger().debug(fmt::format("Removed {} from merged_holiday_cache due to force refresh.", format_key(key)));
-    }
-    if (raw_custom_data_cache().erase(key.language)) {
-        logger().debug(fmt::format("Removed {} from raw_custom_data_cache due to force refresh.", key.language));
-    }
-}
-
 PublicPart fetch_public_holidays(int year, const std::string& country_code, const Translate& _) {
     const std::string where = fmt::format("{}/{}", year, country_code);
     logger().debug("Attempting Nager API fetch for " + where);
-    const std::string url = fmt::format("{}/api/v3/PublicHolidays/{}/{}", HOLIDAY_API_URL, year,
+    const std::string url = fmt::format("{}/api/v3/PublicHolidays/{}/{}", settings().holiday_api_url, year,
                                         path_segment(country_code));
     PublicPart part;
     try {
@@ -63,8 +53,16 @@ std::vector<SourceEvent> custom_part(const CustomDocument& raw, int year, const 
     return events;
 }
 
-void evict_store_save(const MergedCacheKey& key, const YearEventList& list) {
-    std::lock_guard<std::recursive_mutex> lock(cache_lock());
+// What one assembly answers and says, and whether it changed the merged cache.
+struct Outcome {
+    YearEventList list;
+    const char* text = nullptr;
+    bool cache_changed = false;
+};
+
+// Evicts for a new key and stores the list; with `renew` (a forced refresh) the key goes last,
+// as one stored anew would. A list equal to the cached one changes nothing. Hold cache_lock().
+bool evict_and_store(const MergedCacheKey& key, const YearEventList& list, bool renew) {
     auto& cache = merged_holiday_cache();
     logger().debug("Data obtained from Nager/Custom sources for " + format_key(key) + ". Updating merged cache.");
     if (cache.size() >= MAX_MERGED_CACHE_ENTRIES_IN_MEMORY && !cache.contains(key)) {
@@ -72,36 +70,51 @@ void evict_store_save(const MergedCacheKey& key, const YearEventList& list) {
         cache.erase(oldest);
         logger().debug("Evicted " + format_key(oldest) + " from merged_holiday_cache.");
     }
-    cache.store(key, list);
-    save_global_cache_to_disk();
+    const bool replaces = renew && cache.contains(key);
+    const bool changed = cache.store_if_changed(key, list, renew, [](const YearEventList& a, const YearEventList& b) {
+        return same_records(*a, *b);
+    });
+    if (replaces && changed) {
+        logger().debug("Removed " + format_key(key) + " from merged_holiday_cache due to force refresh.");
+    }
+    return changed;
 }
 
-// Without the public answer a new list lacks the public holidays; a cached list that holds them
-// is kept rather than overwritten, or one offline start would lose them until the service is back.
-bool cached_list_has_public_holidays(const MergedCacheKey& key) {
-    std::lock_guard<std::recursive_mutex> lock(cache_lock());
-    const auto cached = merged_holiday_cache().find(key);
-    if (!cached || !*cached) return false;
-    return std::any_of((*cached)->begin(), (*cached)->end(),
-                       [](const EventRecord& r) { return r.primary_source == "nager"; });
+// Stores the list and answers what the cache then holds: the cached list itself when the new one
+// equals it, so holders keep sharing one list. Hold cache_lock().
+Outcome stored(const MergedCacheKey& key, const YearEventList& list, bool renew, const char* text) {
+    const bool changed = evict_and_store(key, list, renew);
+    return {*merged_holiday_cache().find(key), text, changed};
 }
 
-// Nothing new worth storing: the cached list, or an empty one stored in its place.
-YearEventList fall_back_to_cache(const MergedCacheKey& key) {
-    std::lock_guard<std::recursive_mutex> lock(cache_lock());
-    if (auto cached = merged_holiday_cache().find(key)) {
+// The cached list of the key when it holds anything: an empty list is no offline data. Hold
+// cache_lock().
+YearEventList cached_events(const MergedCacheKey& key) {
+    auto cached = merged_holiday_cache().find(key);
+    return cached && *cached && !(*cached)->empty() ? *cached : nullptr;
+}
+
+bool has_public_holidays(const YearEvents& list) {
+    return std::any_of(list.begin(), list.end(), [](const EventRecord& r) { return r.primary_source == "nager"; });
+}
+
+// Without the public answer, the cached list stays when nothing new arrived (a forced refresh
+// offline included) or when it holds public holidays that the new list lacks; an empty list
+// that nothing backs is answered but never stored. Hold cache_lock().
+Outcome without_public_part(const MergedCacheKey& key, const CustomFetch& custom, const YearEventList& list,
+                            bool renew) {
+    const YearEventList cached = cached_events(key);
+    if (cached && (!custom.arrived || has_public_holidays(*cached))) {
         logger().debug("Using previously fully cached (merged) data for " + format_key(key) +
                        " as all fresh fetches failed.");
-        speak_translated("Network unavailable or data fetching failed. Using previously cached offline data.");
-        return *cached;
+        return {cached, "Network unavailable or data fetching failed. Using previously cached offline data."};
     }
-    logger().warning("All data sources and caches failed for " + format_key(key) + ". Returning empty list.");
-    speak_translated("Event data could not be fetched and is not available in any cache for this year and country.");
-    auto empty = new_list();
-    // No eviction here: the cache may grow past its limit until the next store of a new key.
-    merged_holiday_cache().store(key, empty);
-    save_global_cache_to_disk();
-    return empty;
+    if (!custom.document) {
+        logger().warning("All data sources and caches failed for " + format_key(key) + ". Returning empty list.");
+        return {list, "Event data could not be fetched and is not available in any cache for this year and country."};
+    }
+    if (list->empty()) return {list, "Main API failed, and no alternative data was found for this attempt."};
+    return stored(key, list, renew, "Main API failed. Displaying available data from other sources or cache.");
 }
 
 YearEventList assemble(int year, const std::string& country_code, bool force_refresh) {
@@ -112,23 +125,26 @@ YearEventList assemble(int year, const std::string& country_code, bool force_ref
     const std::string current_lang = config::current_language();
     const MergedCacheKey key{year, country_code, current_lang};
     if (force_refresh) {
+        // Nothing is dropped before the fetch: cached data is replaced only by data that arrives.
         logger().info(fmt::format("Force refresh initiated for year {}, country {}, language {}.", year,
                                   country_code, current_lang));
-        drop_cached(key);
     }
     const Translate _ = config::get_translation_func();
     PublicPart nager = fetch_public_holidays(year, country_code, _);
-    const CustomDocument raw = fetch_custom_holiday_data(current_lang);
-    const auto custom = custom_part(raw, year, current_lang, config::get_translation_func());
-    auto list = new_list(merge_source_events(nager.events, custom));
+    const CustomFetch custom = fetch_custom_document(current_lang, force_refresh);
+    const auto custom_events = custom_part(custom.document, year, current_lang, config::get_translation_func());
+    auto list = new_list(merge_source_events(nager.events, custom_events));
     logger().debug(fmt::format("Final merged list contains {} events for {}.", list->size(), format_key(key)));
-    if (!nager.succeeded && (!raw || cached_list_has_public_holidays(key))) return fall_back_to_cache(key);
-    evict_store_save(key, list);
-    if (!nager.succeeded) {
-        speak_translated(list->empty() ? "Main API failed, and no alternative data was found for this attempt."
-                                       : "Main API failed. Displaying available data from other sources or cache.");
+    Outcome outcome;
+    {
+        // One save per load, and none when neither cache changed: the file already holds them.
+        std::lock_guard<std::recursive_mutex> lock(cache_lock());
+        outcome = nager.succeeded ? stored(key, list, force_refresh, nullptr)
+                                  : without_public_part(key, custom, list, force_refresh);
+        if (outcome.cache_changed || custom.cache_changed) save_global_cache_to_disk();
     }
-    return list;
+    if (outcome.text) speak_translated(outcome.text);
+    return outcome.list;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Saving both caches to the encrypted cache file and loading them back at start-up.
 #include <fmt/format.h>
 
+#include <string_view>
+
 #include "holidays/cache_file.h"
 #include "holidays/json_read.h"
 #include "holidays/support.h"
+#include "platform/base64.h"
 #include "platform/fs.h"
 
 namespace holidays {
@@ -12,10 +15,40 @@ namespace {
 // The cache file is small (some twenty lists, five documents); a bigger one is not ours.
 constexpr std::size_t MAX_CACHE_FILE_BYTES = 64u * 1024u * 1024u;
 
+struct SealedCaches {
+    Bytes nonce;
+    Bytes ciphertext;
+};
+
+// The file as the save writes it, read without a tree: base64 holds no character that JSON
+// escapes, so the two texts stand in the file as they are. Nothing for any other form.
+std::optional<SealedCaches> as_written(std::string_view file) {
+    constexpr std::string_view head = R"({"nonce": ")", middle = R"(", "ciphertext": ")", tail = R"("})";
+    if (file.size() < head.size() + middle.size() + tail.size() || file.substr(0, head.size()) != head ||
+        file.substr(file.size() - tail.size()) != tail) {
+        return std::nullopt;
+    }
+    const std::size_t mid = file.find(middle, head.size());
+    const std::size_t end = file.size() - tail.size();
+    if (mid == std::string_view::npos || mid + middle.size() > end) return std::nullopt;
+    auto nonce = platform::base64::decode(file.substr(head.size(), mid - head.size()));
+    auto ciphertext = platform::base64::decode(file.substr(mid + middle.size(), end - mid - middle.size()));
+    if (!nonce || !ciphertext) return std::nullopt;
+    return SealedCaches{std::move(*nonce), std::move(*ciphertext)};
+}
+
 Bytes decoded_member(const Json& outer, const char* name) {
-    auto bytes = base64_decode(required_text(outer, name));
+    auto bytes = platform::base64::decode(required_text(outer, name));
     if (!bytes) throw std::runtime_error(std::string("'") + name + "' is not base64");
-    return *bytes;
+    return std::move(*bytes);
+}
+
+// Any other JSON text that holds the two members, as a reader of JSON would take it.
+SealedCaches as_any_json(const std::string& file) {
+    const Json outer = parse_json_body(file);
+    if (!outer.is_object()) throw std::runtime_error("the file holds no JSON object");
+    Bytes nonce = decoded_member(outer, "nonce");
+    return SealedCaches{std::move(nonce), decoded_member(outer, "ciphertext")};
 }
 
 void clear_caches() {
@@ -27,11 +60,9 @@ void clear_caches() {
 bool load_existing(const std::filesystem::path& path) {
     auto bytes = platform::fs::read_file(path, MAX_CACHE_FILE_BYTES);
     if (!bytes) throw std::runtime_error("cannot read the file");
-    const Json outer = parse_json_body(*bytes);
-    if (!outer.is_object()) throw std::runtime_error("the file holds no JSON object");
-    const Bytes nonce = decoded_member(outer, "nonce");
-    const Bytes ciphertext = decoded_member(outer, "ciphertext");
-    auto plaintext = decrypt_data(nonce, ciphertext, ENCRYPTION_KEY());
+    std::optional<SealedCaches> sealed = as_written(*bytes);
+    if (!sealed) sealed = as_any_json(*bytes);
+    auto plaintext = decrypt_data(sealed->nonce, sealed->ciphertext, ENCRYPTION_KEY());
     if (!plaintext || plaintext->empty()) return false;
     restore_caches(*plaintext, merged_holiday_cache(), raw_custom_data_cache());
     return true;

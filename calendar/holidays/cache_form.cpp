@@ -1,9 +1,13 @@
 // The plaintext of the cache file: both caches as one JSON object, and back.
+#include <algorithm>
+#include <initializer_list>
 #include <stdexcept>
+#include <vector>
 
 #include "holidays/cache_file.h"
 #include "holidays/json_read.h"
 #include "jsonw.h"
+#include "platform/base64.h"
 
 namespace holidays {
 namespace {
@@ -13,26 +17,59 @@ namespace {
 // and we accepted must load again after a restart.
 constexpr std::size_t MAX_PLAINTEXT_DEPTH = MAX_JSON_DEPTH + 3;
 
-Json collided_to_json(const CollidedEvent& event) {
-    Json out = Json::object();
-    out["name"] = event.name;
-    out["type"] = event.type;
-    out["is_free_contribution"] = event.is_free_contribution;
-    return out;
-}
-
-CollidedEvent collided_from_json(const Json& value) {
+CollidedEvent collided_from_json(Json& value) {
     if (!value.is_object()) throw std::runtime_error("collided event is not an object");
-    return CollidedEvent{member_or(value, "name", nullptr), member_or(value, "type", ""),
-                         member_or(value, "is_free_contribution", false)};
+    return CollidedEvent{take_member(value, "name", nullptr), take_member(value, "type", ""),
+                         take_member(value, "is_free_contribution", false)};
 }
 
-YearEventList list_from_json(const Json& value) {
+YearEventList list_from_json(Json& value) {
     if (!value.is_array()) throw std::runtime_error("year event list is not an array");
     YearEvents list;
     list.reserve(value.size());
-    for (const auto& record : value) list.push_back(record_from_json(record));
+    for (auto& record : value) list.push_back(record_from_json(record));
     return std::make_shared<const YearEvents>(std::move(list));
+}
+
+// Members after the first written as `, "name": value`, the names with their punctuation.
+void append_members(std::string& out, std::initializer_list<std::pair<const char*, const Json*>> members) {
+    for (const auto& [name, value] : members) {
+        out += name;
+        jsonw::append(out, *value);
+    }
+}
+
+void append_collided(std::string& out, const CollidedEvent& event) {
+    append_members(out, {{"{\"name\": ", &event.name},
+                         {", \"type\": ", &event.type},
+                         {", \"is_free_contribution\": ", &event.is_free_contribution}});
+    out += '}';
+}
+
+void append_record(std::string& out, const EventRecord& record) {
+    out += "{\"date\": ";
+    jsonw::append_string(out, record.date);
+    append_members(out, {{", \"primary_name\": ", &record.primary_name},
+                         {", \"primary_type\": ", &record.primary_type},
+                         {", \"is_red_letter_day\": ", &record.is_red_letter_day}});
+    out += ", \"primary_source\": ";
+    jsonw::append_string(out, record.primary_source);
+    append_members(out, {{", \"history\": ", &record.history}});
+    out += ", \"collided_events\": [";
+    for (std::size_t i = 0; i < record.collided_events.size(); ++i) {
+        if (i) out += ", ";
+        append_collided(out, record.collided_events[i]);
+    }
+    out += "]}";
+}
+
+void append_list(std::string& out, const YearEvents& list) {
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ", ";
+        append_record(out, list[i]);
+    }
+    out += ']';
 }
 
 // The year of a key text: blanks around, an optional sign, decimal digits, within int.
@@ -71,46 +108,36 @@ std::optional<MergedCacheKey> parse_key_text(const std::string& text) {
     return MergedCacheKey{*year, text.substr(c1 + 1, c2 - c1 - 1), text.substr(c2 + 1)};
 }
 
-Json record_to_json(const EventRecord& record) {
-    Json out = Json::object();
-    out["date"] = record.date;
-    out["primary_name"] = record.primary_name;
-    out["primary_type"] = record.primary_type;
-    out["is_red_letter_day"] = record.is_red_letter_day;
-    out["primary_source"] = record.primary_source;
-    out["history"] = record.history;
-    Json collided = Json::array();
-    for (const auto& event : record.collided_events) collided.push_back(collided_to_json(event));
-    out["collided_events"] = std::move(collided);
-    return out;
-}
-
-EventRecord record_from_json(const Json& value) {
+EventRecord record_from_json(Json& value) {
     if (!value.is_object()) throw std::runtime_error("event record is not an object");
     EventRecord record;
-    record.date = required_text(value, "date");
-    record.primary_name = member_or(value, "primary_name", nullptr);
-    record.primary_type = member_or(value, "primary_type", "");
-    record.is_red_letter_day = member_or(value, "is_red_letter_day", false);
-    record.primary_source = required_text(value, "primary_source");
-    record.history = member_or(value, "history", "");
-    const Json collided = member_or(value, "collided_events", Json::array());
+    record.date = take_text(value, "date");
+    record.primary_name = take_member(value, "primary_name", nullptr);
+    record.primary_type = take_member(value, "primary_type", "");
+    record.is_red_letter_day = take_member(value, "is_red_letter_day", false);
+    record.primary_source = take_text(value, "primary_source");
+    record.history = take_member(value, "history", "");
+    Json collided = take_member(value, "collided_events", Json::array());
     if (!collided.is_array()) throw std::runtime_error("collided_events is not an array");
-    for (const auto& event : collided) record.collided_events.push_back(collided_from_json(event));
+    record.collided_events.reserve(collided.size());
+    for (auto& event : collided) record.collided_events.push_back(collided_from_json(event));
     return record;
 }
 
-Json _serialize_merged_cache(const MergedHolidayCache& cache_dict) {
-    Json out = Json::object();
+SerializedMergedCache _serialize_merged_cache(const MergedHolidayCache& cache_dict) {
+    // Two keys whose parts hold commas can share one text; as in any JSON object, the later list
+    // then takes the earlier one's place.
+    SerializedMergedCache members;
     for (const auto& [key, list] : cache_dict) {
-        Json records = Json::array();
-        for (const auto& record : *list) records.push_back(record_to_json(record));
-        out[key_text(key)] = std::move(records);
+        std::string text = key_text(key);
+        auto same = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == text; });
+        if (same != members.end()) same->second = list;
+        else members.emplace_back(std::move(text), list);
     }
-    return out;
+    return members;
 }
 
-MergedHolidayCache _deserialize_merged_cache(const Json& serialized_dict) {
+MergedHolidayCache _deserialize_merged_cache(Json serialized_dict) {
     MergedHolidayCache out;
     for (auto it = serialized_dict.begin(); it != serialized_dict.end(); ++it) {
         const auto key = parse_key_text(it.key());
@@ -125,32 +152,55 @@ MergedHolidayCache _deserialize_merged_cache(const Json& serialized_dict) {
 }
 
 std::string plaintext_of_caches(const MergedHolidayCache& merged, const RawCustomDataCache& raw) {
-    Json custom = Json::object();
-    for (const auto& [lang, document] : raw) custom[lang] = *document;
-    Json plaintext = Json::object();
-    plaintext["merged_cache"] = _serialize_merged_cache(merged);
-    plaintext["custom_raw_cache"] = std::move(custom);
-    return jsonw::dumps(plaintext);
+    // Written straight from the records: the cache file is rewritten after every change, often on
+    // the GUI thread, and a tree of it first would cost more than the writing.
+    std::string out = "{\"merged_cache\": {";
+    bool first = true;
+    for (const auto& [name, list] : _serialize_merged_cache(merged)) {
+        if (!first) out += ", ";
+        first = false;
+        jsonw::append_string(out, name);
+        out += ": ";
+        append_list(out, *list);
+    }
+    out += "}, \"custom_raw_cache\": {";
+    first = true;
+    for (const auto& [lang, document] : raw) {
+        if (!first) out += ", ";
+        first = false;
+        jsonw::append_string(out, lang);
+        out += ": ";
+        jsonw::append(out, *document);
+    }
+    out += "}}";
+    return out;
 }
 
 std::string seal_cache_file(const std::string& plaintext, const Bytes& key) {
     const auto [nonce, ciphertext] = encrypt_data(plaintext, key);
-    Json outer = Json::object();
-    outer["nonce"] = base64_encode(nonce);
-    outer["ciphertext"] = base64_encode(ciphertext);
-    return jsonw::dumps(outer);
+    const std::string nonce_text = platform::base64::encode(nonce);
+    const std::string ciphertext_text = platform::base64::encode(ciphertext);
+    // base64 needs no escaping: the outer object is put together as its writer would write it.
+    std::string out;
+    out.reserve(nonce_text.size() + ciphertext_text.size() + 32);
+    out += "{\"nonce\": \"";
+    out += nonce_text;
+    out += "\", \"ciphertext\": \"";
+    out += ciphertext_text;
+    out += "\"}";
+    return out;
 }
 
 void restore_caches(const std::string& plaintext, MergedHolidayCache& merged, RawCustomDataCache& raw) {
-    const Json doc = parse_json_body(plaintext, MAX_PLAINTEXT_DEPTH);
+    Json doc = parse_json_body(plaintext, MAX_PLAINTEXT_DEPTH);
     if (!doc.is_object()) throw std::runtime_error("cache plaintext is not an object");
-    const Json merged_part = member_or(doc, "merged_cache", Json::object());
-    const Json custom_part = member_or(doc, "custom_raw_cache", Json::object());
+    Json merged_part = take_member(doc, "merged_cache", Json::object());
+    Json custom_part = take_member(doc, "custom_raw_cache", Json::object());
     if (!merged_part.is_object()) throw std::runtime_error("'merged_cache' is not an object");
     if (!custom_part.is_object()) throw std::runtime_error("'custom_raw_cache' is not an object");
-    merged = _deserialize_merged_cache(merged_part);
+    merged = _deserialize_merged_cache(std::move(merged_part));
     for (auto it = custom_part.begin(); it != custom_part.end(); ++it) {
-        raw.store(it.key(), std::make_shared<const Json>(it.value()));
+        raw.store(it.key(), std::make_shared<const Json>(std::move(it.value())));
     }
 }
 

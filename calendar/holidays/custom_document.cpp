@@ -10,7 +10,7 @@ namespace holidays {
 namespace {
 
 std::string custom_data_url(const std::string& country_code) {
-    std::string url = CUSTOM_DATA_URL_TEMPLATE;
+    std::string url = settings().CUSTOM_DATA_URL_TEMPLATE;
     const std::string placeholder = "{current_country_code}";
     auto at = url.find(placeholder);
     // The code may come from a hand-edited settings file: it must stay one path segment.
@@ -34,7 +34,8 @@ CustomDocument cached_after_network_error(const std::string& langcode) {
     return nullptr;
 }
 
-void store_document(const std::string& langcode, const CustomDocument& document) {
+// Answers whether the raw cache changed: a document equal to the cached one changes nothing.
+bool store_document(const std::string& langcode, const CustomDocument& document, bool renew) {
     std::lock_guard<std::recursive_mutex> lock(cache_lock());
     auto& cache = raw_custom_data_cache();
     if (cache.size() >= MAX_CUSTOM_CACHE_ENTRIES_IN_MEMORY && !cache.contains(langcode)) {
@@ -42,14 +43,21 @@ void store_document(const std::string& langcode, const CustomDocument& document)
         cache.erase(oldest);
         logger().debug(fmt::format("Evicted {} from raw_custom_data_cache to make space for {}.", oldest, langcode));
     }
-    cache.store(langcode, document);
-    save_global_cache_to_disk();
+    const bool replaces = renew && cache.contains(langcode);
+    const bool changed = cache.store_if_changed(langcode, document, renew, [](const CustomDocument& a,
+                                                                              const CustomDocument& b) {
+        return same_value(*a, *b);
+    });
+    if (replaces && changed) {
+        logger().debug(fmt::format("Removed {} from raw_custom_data_cache due to force refresh.", langcode));
+    }
+    return changed;
 }
 
 }  // namespace
 
-CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
-    if (langcode.empty()) return nullptr;
+CustomFetch fetch_custom_document(const std::string& langcode, bool renew) {
+    if (langcode.empty()) return {};
     const std::string country = config::current_country_code();
     const std::string url = custom_data_url(country);
     logger().debug(fmt::format("Attempting to fetch custom data for {} (country {}) from network: {}",
@@ -60,7 +68,7 @@ CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
     } catch (const platform::http::Error& e) {
         logger().error(fmt::format("Network error fetching custom data for {} from {}: {}. Attempting to use cache.",
                                    langcode, url, e.what()));
-        return cached_after_network_error(langcode);
+        return {cached_after_network_error(langcode)};
     }
     CustomDocument document;
     try {
@@ -68,12 +76,18 @@ CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
     } catch (const JsonParseError& e) {
         logger().error(fmt::format("Error parsing custom event data from {} for {}: {}", url, langcode, e.what()));
         speak_translated("Error parsing custom event data for language {lang_val}.", langcode);
-        return nullptr;
+        return {};
     }
     logger().debug(fmt::format("Successfully fetched and parsed custom data for {} (country {}). Updating cache.",
                                langcode, config::current_country_code()));
-    store_document(langcode, document);
-    return document;
+    const bool changed = store_document(langcode, document, renew);
+    return {document, true, changed};
+}
+
+CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
+    CustomFetch fetched = fetch_custom_document(langcode, false);
+    if (fetched.cache_changed) save_global_cache_to_disk();
+    return std::move(fetched.document);
 }
 
 }  // namespace holidays

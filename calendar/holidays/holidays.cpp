@@ -21,12 +21,17 @@ std::filesystem::path& cache_path_storage() {
 
 }  // namespace
 
-std::string HOLIDAY_API_URL = build_settings::HOLIDAY_API;
-std::string CUSTOM_DATA_URL_TEMPLATE =
-    std::string(build_settings::MAKER_SERVER) + "/languages/data/{current_country_code}.json";
-long REQUEST_TIMEOUT_SECONDS = 10;
-std::size_t MAX_RESPONSE_BYTES = 4u * 1024u * 1024u;
-std::string ENCRYPTION_KEY_SETTING = build_settings::CACHE_KEY;
+Settings& settings() {
+    static auto* s = [] {
+        auto* made = new Settings;
+        made->holiday_api_url = build_settings::HOLIDAY_API;
+        made->CUSTOM_DATA_URL_TEMPLATE =
+            std::string(build_settings::MAKER_SERVER) + "/languages/data/{current_country_code}.json";
+        made->encryption_key = build_settings::CACHE_KEY;
+        return made;
+    }();
+    return *s;
+}
 
 std::recursive_mutex& cache_lock() {
     static auto* lock = new std::recursive_mutex;
@@ -51,7 +56,7 @@ const Bytes& ENCRYPTION_KEY() { return key_storage(); }
 void setup() {
     logger();
     cache_path_storage() = std::filesystem::absolute(platform::fs::program_dir() / ENCRYPTED_CACHE_FILENAME);
-    key_storage() = decode_key_setting(ENCRYPTION_KEY_SETTING);
+    key_storage() = decode_key_setting(settings().encryption_key);
     {
         std::lock_guard<std::recursive_mutex> lock(cache_lock());
         merged_holiday_cache().clear();

@@ -30,8 +30,9 @@ void speak_translated(const std::string& text, const std::string& lang_val) {
 std::string fetch_body(const std::string& url) {
     platform::http::Request request;
     request.url = url;
-    request.timeout_seconds = REQUEST_TIMEOUT_SECONDS;
-    request.max_body_bytes = MAX_RESPONSE_BYTES;
+    request.timeout_seconds = settings().request_timeout_seconds;
+    request.total_timeout_seconds = settings().total_timeout_seconds;
+    request.max_body_bytes = settings().max_response_bytes;
     auto response = platform::http::send(request);
     platform::http::raise_for_status(response, url);
     return std::move(response.body);

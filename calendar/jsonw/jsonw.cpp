@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 namespace jsonw {
 namespace {
@@ -35,10 +35,14 @@ std::uint32_t next_code_point(const std::string& text, std::size_t& i) {
 }
 
 void append_u_escape(std::string& out, std::uint32_t unit) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(unit));
-    out += buf;
+    static const char* hex = "0123456789abcdef";
+    const char escape[6] = {'\\', 'u', hex[(unit >> 12) & 0xF], hex[(unit >> 8) & 0xF], hex[(unit >> 4) & 0xF],
+                            hex[unit & 0xF]};
+    out.append(escape, sizeof escape);
 }
+
+// A byte written as itself: printable ASCII but the quote and the backslash.
+bool is_plain(char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; }
 
 void append_code_point(std::string& out, std::uint32_t cp) {
     switch (cp) {
@@ -91,7 +95,11 @@ void append_value(std::string& out, const Json& value, int depth) {
             out += value.dump();
             return;
         case Json::value_t::binary: throw Error("binary values have no JSON form");
-        default: out += value.dump(); return;  // null, booleans, integers
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); return;
+        case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); return;
+        case Json::value_t::null: out += "null"; return;
+        default: throw Error("a discarded value has no JSON form");
     }
 }
 
@@ -99,13 +107,23 @@ void append_value(std::string& out, const Json& value, int depth) {
 
 void append_string(std::string& out, const std::string& text) {
     out += '"';
-    for (std::size_t i = 0; i < text.size();) append_code_point(out, next_code_point(text, i));
+    // Runs of bytes written as themselves go in one piece: most texts are nothing else.
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size() && is_plain(text[end])) ++end;
+        out.append(text, i, end - i);
+        i = end;
+        if (i < text.size()) append_code_point(out, next_code_point(text, i));
+    }
     out += '"';
 }
 
+void append(std::string& out, const nlohmann::ordered_json& value) { append_value(out, value, 0); }
+
 std::string dumps(const nlohmann::ordered_json& value) {
     std::string out;
-    append_value(out, value, 0);
+    append(out, value);
     return out;
 }
 

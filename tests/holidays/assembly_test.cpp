@@ -2,11 +2,13 @@
 // sources and the caches, with its log lines and spoken texts.
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "config.h"
 #include "fixture.h"
+#include "platform/fs.h"
 
 using holidays::Json;
 using holidays::MergedCacheKey;
@@ -52,40 +54,57 @@ struct OutcomeCase {
     std::string name;
     bool public_up;
     std::optional<std::string> custom_doc;  // nothing: the custom server is unreachable
-    bool cached_before;
+    holidays::YearEventList cached_before;   // the year's list in the merged cache, or none
     std::vector<std::string> dates;
     std::vector<std::string> spoken;
-    bool stored;  // the returned list is the one now in the cache, and the file holds it
+    bool in_cache;  // the returned list is the one the merged cache now holds
+    bool saved;     // the load wrote the cache file (it starts without one)
     bool raw_cached = false;  // the language's custom document was fetched earlier
 };
 
 TEST_F(Assembly, OutcomeOfEachCombinationOfSourcesAndCache) {
     const auto cached_list = std::make_shared<const holidays::YearEvents>(
         holidays::YearEvents{{"2025-01-01", "Old", "Public", true, "nager", "", {}}});
+    const auto custom_only = std::make_shared<const holidays::YearEvents>(
+        holidays::YearEvents{{"2025-03-03", "Pawai", "Custom", false, "custom", "", {}}});
+    const auto empty_list = std::make_shared<const holidays::YearEvents>();
     const std::vector<OutcomeCase> cases = {
-        {"both up", true, AUGUST_DOC, false, {"2025-08-17", "2025-12-25"}, {}, true},
-        {"both up, cached before", true, AUGUST_DOC, true, {"2025-08-17", "2025-12-25"}, {}, true},
-        {"public up, custom down", true, std::nullopt, false, {"2025-08-17", "2025-12-25"}, {CUSTOM_UNAVAILABLE}, true},
-        {"public down, custom events", false, AUGUST_DOC, false, {"2025-08-17"}, {MAIN_API_FAILED}, true},
-        {"public down, no events this year", false, R"({"specific_date_events": {"2024-01-01": {}}})", false, {},
-         {MAIN_API_NOTHING}, true},
-        {"public down, empty document", false, "{}", false, {}, {MAIN_API_NOTHING}, true},
-        {"both down, custom document cached", false, std::nullopt, false, {"2025-08-17"}, {MAIN_API_FAILED}, true, true},
+        {"both up", true, AUGUST_DOC, nullptr, {"2025-08-17", "2025-12-25"}, {}, true, true},
+        {"both up, cached before", true, AUGUST_DOC, cached_list, {"2025-08-17", "2025-12-25"}, {}, true, true},
+        {"public up, custom down", true, std::nullopt, nullptr, {"2025-08-17", "2025-12-25"}, {CUSTOM_UNAVAILABLE},
+         true, true},
+        {"public down, custom events", false, AUGUST_DOC, nullptr, {"2025-08-17"}, {MAIN_API_FAILED}, true, true},
+        {"public down, custom events, custom events cached", false, AUGUST_DOC, custom_only, {"2025-08-17"},
+         {MAIN_API_FAILED}, true, true},
+        // Nothing for the year: the empty list is answered, never stored; the document is.
+        {"public down, no events this year", false, R"({"specific_date_events": {"2024-01-01": {}}})", nullptr, {},
+         {MAIN_API_NOTHING}, false, true},
+        {"public down, empty document", false, "{}", nullptr, {}, {MAIN_API_NOTHING}, false, true},
+        {"both down, custom document cached", false, std::nullopt, nullptr, {"2025-08-17"}, {MAIN_API_FAILED}, true,
+         true, true},
         // A cached list with public holidays outlives an outage of the public service.
-        {"public down, custom events, public holidays cached", false, AUGUST_DOC, true, {"2025-01-01"},
-         {USING_OFFLINE}, true},
-        {"public down, empty document, public holidays cached", false, "{}", true, {"2025-01-01"}, {USING_OFFLINE},
-         true},
-        {"both down, custom document and public holidays cached", false, std::nullopt, true, {"2025-01-01"},
-         {USING_OFFLINE}, false, true},
-        {"both down, cached", false, std::nullopt, true, {"2025-01-01"}, {CUSTOM_UNAVAILABLE, USING_OFFLINE}, false},
-        {"both down, nothing cached", false, std::nullopt, false, {}, {CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}, true},
+        {"public down, custom events, public holidays cached", false, AUGUST_DOC, cached_list, {"2025-01-01"},
+         {USING_OFFLINE}, true, true},
+        {"public down, empty document, public holidays cached", false, "{}", cached_list, {"2025-01-01"},
+         {USING_OFFLINE}, true, true},
+        // Nothing arrived: the cached list stays whatever it holds, and nothing changed to save.
+        {"both down, custom document and public holidays cached", false, std::nullopt, cached_list, {"2025-01-01"},
+         {USING_OFFLINE}, true, false, true},
+        {"both down, custom document and custom events cached", false, std::nullopt, custom_only, {"2025-03-03"},
+         {USING_OFFLINE}, true, false, true},
+        {"both down, cached", false, std::nullopt, cached_list, {"2025-01-01"}, {CUSTOM_UNAVAILABLE, USING_OFFLINE},
+         true, false},
+        // An empty cached list is no offline data, and a failed load stores no empty list.
+        {"both down, nothing cached", false, std::nullopt, nullptr, {}, {CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}, false,
+         false},
+        {"both down, an empty list cached", false, std::nullopt, empty_list, {},
+         {CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(cache_file());
         restart();  // no cache file: both caches empty
-        if (c.cached_before) store_merged(key, cached_list);
+        if (c.cached_before) store_merged(key, c.cached_before);
         if (c.raw_cached) {
             std::lock_guard<std::recursive_mutex> lock(holidays::cache_lock());
             holidays::raw_custom_data_cache().store("en", std::make_shared<const Json>(Json::parse(AUGUST_DOC)));
@@ -99,14 +118,18 @@ TEST_F(Assembly, OutcomeOfEachCombinationOfSourcesAndCache) {
         ASSERT_TRUE(list);
         EXPECT_EQ(dates_of(list), c.dates);
         EXPECT_EQ(spoken(), c.spoken);
-        if (c.stored) {
-            EXPECT_EQ(cached(key), list);
-            restart();
-            ASSERT_TRUE(cached(key));
-            EXPECT_EQ(dates_of(cached(key)), c.dates);
+        EXPECT_EQ(cached(key) == list, c.in_cache);
+        if (c.in_cache && c.cached_before && dates_of(list) == dates_of(c.cached_before)) {
+            EXPECT_EQ(list, c.cached_before);  // kept, not rebuilt
+        }
+        EXPECT_EQ(std::filesystem::exists(cache_file()), c.saved);
+        restart();
+        const auto restored = cached(key);
+        if (c.saved && c.in_cache) {
+            ASSERT_TRUE(restored);
+            EXPECT_EQ(dates_of(restored), c.dates);
         } else {
-            EXPECT_EQ(list, cached_list);
-            EXPECT_FALSE(std::filesystem::exists(cache_file()));
+            EXPECT_FALSE(restored);
         }
     }
 }
@@ -152,7 +175,7 @@ TEST_F(Assembly, RequestFailuresOfThePublicServiceSpeakNothingThemselves) {
         {"status 500", [&] { sources.answer(nager_path(2025, "ID"), "[]", 500); }},
         {"status 404", [&] { sources.forget(nager_path(2025, "ID")); }},
         {"body too large", [&] {
-             holidays::MAX_RESPONSE_BYTES = 1000;
+             holidays::settings().max_response_bytes = 1000;
              sources.answer(nager_path(2025, "ID"), "[" + std::string(5000, ' ') + "]");
          }},
     };
@@ -161,7 +184,7 @@ TEST_F(Assembly, RequestFailuresOfThePublicServiceSpeakNothingThemselves) {
         SetUp();
         c.arrange();
         holidays::get_holidays_for_year(2025, "ID");
-        holidays::MAX_RESPONSE_BYTES = 4u * 1024u * 1024u;
+        holidays::settings().max_response_bytes = 4u * 1024u * 1024u;
         const auto logged = lines();
         ASSERT_FALSE(logged.empty());
         EXPECT_EQ(logged[0].rfind("ERROR - holidays - Nager API request failed for 2025/ID: ", 0), 0u) << logged[0];
@@ -198,28 +221,96 @@ TEST_F(Assembly, NoCountryMeansNoRequestAndNoCacheChange) {
     EXPECT_FALSE(std::filesystem::exists(cache_file()));
 }
 
-TEST_F(Assembly, ForcedRefreshDropsTheCachedCopiesBeforeFetching) {
+TEST_F(Assembly, AForcedRefreshOfflineKeepsTheCachedYearAndItsDocument) {
     holidays::get_holidays_for_year(2025, "ID");
     holidays::get_holidays_for_year(2026, "ID");
-    ASSERT_EQ(merged_keys().size(), 2u);
+    const auto before = cached(key);
+    const std::string file_before = testkit::read_all(cache_file());
     public_source_up(false);
     custom_source_up(false);
     clear_log();
 
     const auto list = holidays::get_holidays_for_year(2025, "ID", true);
-    EXPECT_TRUE(list->empty());
+    EXPECT_EQ(list, before);
     EXPECT_EQ(lines().front(), "INFO - holidays - Force refresh initiated for year 2025, country ID, language en.");
-    EXPECT_EQ(spoken(), (std::vector<std::string>{CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}));
-    // The empty list went last, beside the untouched other year; the raw document is gone.
-    EXPECT_EQ(merged_keys(), (std::vector<MergedCacheKey>{{2026, "ID", "en"}, key}));
-    EXPECT_TRUE(raw_keys().empty());
-    restart();
-    EXPECT_TRUE(cached(key)->empty());
+    EXPECT_EQ(spoken(), std::vector<std::string>{USING_OFFLINE});
+    EXPECT_EQ(merged_keys(), (std::vector<MergedCacheKey>{key, {2026, "ID", "en"}}));
+    EXPECT_EQ(raw_keys(), std::vector<std::string>{"en"});
+    EXPECT_EQ(testkit::read_all(cache_file()), file_before);  // nothing changed, nothing written
 
-    // Later failures answer that empty list as cached offline data.
+    // Christmas is still there after a restart, and a later offline load still finds it.
+    restart();
     clear_log();
-    EXPECT_TRUE(holidays::get_holidays_for_year(2025, "ID")->empty());
-    EXPECT_EQ(spoken(), (std::vector<std::string>{CUSTOM_UNAVAILABLE, USING_OFFLINE}));
+    const auto again = holidays::get_holidays_for_year(2025, "ID", true);
+    const auto christmas = holidays::check_date_is_holiday({2025, 12, 25}, again);
+    ASSERT_TRUE(christmas);
+    EXPECT_EQ(christmas->name, "Natal");
+    EXPECT_EQ(holidays::check_date_is_holiday({2025, 8, 17}, again)->history, "H");
+    EXPECT_EQ(spoken(), std::vector<std::string>{USING_OFFLINE});
+}
+
+TEST_F(Assembly, AForcedRefreshReplacesWithWhatArrivedAndPutsItLast) {
+    holidays::get_holidays_for_year(2025, "ID");
+    holidays::get_holidays_for_year(2026, "ID");
+    sources.answer(nager_path(2025, "ID"), holidays_answer({holiday("2025-12-26", "Boxing")}));
+    custom_source_up(false);  // the document falls back to its cached copy
+    clear_log();
+
+    const auto list = holidays::get_holidays_for_year(2025, "ID", true);
+    EXPECT_EQ(dates_of(list), (std::vector<std::string>{"2025-08-17", "2025-12-26"}));
+    EXPECT_EQ(list->at(0).primary_source, "custom");
+    EXPECT_EQ(spoken(), std::vector<std::string>{});
+    EXPECT_EQ(merged_keys(), (std::vector<MergedCacheKey>{{2026, "ID", "en"}, key}));
+    restart();
+    EXPECT_EQ(dates_of(cached(key)), dates_of(list));
+    EXPECT_EQ(merged_keys().back(), key);
+}
+
+TEST_F(Assembly, OneSavePerLoadAndNoneWhenTheListsAreUnchanged) {
+    // Every save into a folder that cannot be written logs one line: the lines count the saves.
+    const auto saves = [this] {
+        int n = 0;
+        for (const auto& line : lines()) n += line.rfind("ERROR - holidays - Error saving encrypted cache", 0) == 0;
+        return n;
+    };
+    platform::fs::set_program_dir(dir / "missing");
+    restart();
+    struct Step {
+        std::string name;
+        std::function<void()> arrange;
+        int saves;
+    };
+    const std::vector<Step> steps = {
+        {"new list and new document", [] {}, 1},
+        {"both the same again", [] {}, 0},
+        {"only the document changed", [&] { sources.answer(custom_path("ID"), R"({"recurring_events": {}})"); }, 1},
+        {"only the holidays changed", [&] { sources.answer(nager_path(2025, "ID"), "[]"); }, 1},
+        {"a forced refresh of the newest year with the same data", [] {}, 0},
+        {"the public service down, the same document", [&] { public_source_up(false); }, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.arrange();
+        clear_log();
+        holidays::get_holidays_for_year(2025, "ID", step.name.find("forced") != std::string::npos);
+        EXPECT_EQ(saves(), step.saves);
+    }
+    platform::fs::set_program_dir(dir.path());
+}
+
+TEST_F(Assembly, ALoadWhoseListsEqualTheCacheLeavesTheFileAlone) {
+    const auto loaded = holidays::get_holidays_for_year(2025, "ID");
+    const std::string first = testkit::read_all(cache_file());
+    // Every save draws a new nonce: equal bytes mean the file was not written again. The equal
+    // list is not stored again either: callers share the cached one.
+    EXPECT_EQ(holidays::get_holidays_for_year(2025, "ID"), loaded);
+    EXPECT_EQ(testkit::read_all(cache_file()), first);
+    restart();
+    holidays::get_holidays_for_year(2025, "ID");
+    EXPECT_EQ(testkit::read_all(cache_file()), first);
+    sources.answer(nager_path(2025, "ID"), holidays_answer({holiday("2025-12-25", "Natal")}));
+    holidays::get_holidays_for_year(2025, "ID");
+    EXPECT_NE(testkit::read_all(cache_file()), first);
 }
 
 TEST_F(Assembly, TheMergedCacheEvictsFirstInFirstOutAt20) {
@@ -234,48 +325,62 @@ TEST_F(Assembly, TheMergedCacheEvictsFirstInFirstOutAt20) {
     EXPECT_EQ(merged_keys().size(), 20u);
     EXPECT_EQ(merged_keys()[4].year, 2005);
 
-    // An empty list stored when everything fails does not evict...
+    // A year that nothing could be fetched for stores nothing and evicts nothing...
     public_source_up(false);
     custom_source_up(false);
     forget_raw("en");
     holidays::get_holidays_for_year(2021, "ID");
-    EXPECT_EQ(merged_keys().size(), 21u);
+    EXPECT_EQ(merged_keys().size(), 20u);
     EXPECT_EQ(merged_keys().front().year, 2001);
 
-    // ...and the next new key from a source removes one entry only.
+    // ...and the next new key from a source removes the oldest one.
     public_source_up(true);
     sources.answer(nager_path(2022, "ID"), "[]");
     holidays::get_holidays_for_year(2022, "ID");
     auto keys = merged_keys();
-    EXPECT_EQ(keys.size(), 21u);
+    EXPECT_EQ(keys.size(), 20u);
     EXPECT_EQ(keys.front().year, 2002);
     EXPECT_EQ(keys.back().year, 2022);
 }
 
-TEST_F(Assembly, ASlowServerTimesOutAsARequestFailure) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    httplib::Server slow;
-    slow.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
-        std::unique_lock<std::mutex> lock(m);
-        cv.wait_for(lock, std::chrono::seconds(5), [&] { return release; });
+TEST_F(Assembly, AServerTooSlowToAnswerIsARequestFailureWithinItsBound) {
+    // The silent one sends nothing for longer than a wait for data may last; the dripping one
+    // sends a byte every 200 ms, so no wait runs out and only the bound on the whole request ends it.
+    std::atomic<bool> done{false};
+    httplib::Server silent, dripping;
+    silent.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        for (int i = 0; i < 100 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         res.set_content("[]", "application/json");
     });
-    testkit::ServerThread running(slow);
-    holidays::HOLIDAY_API_URL = running.url();
-    holidays::REQUEST_TIMEOUT_SECONDS = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const auto list = holidays::get_holidays_for_year(2025, "ID");
-    const auto took = std::chrono::steady_clock::now() - start;
-    {
-        std::lock_guard<std::mutex> lock(m);
-        release = true;
+    dripping.Get(".*", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/json", [&](size_t offset, httplib::DataSink& sink) {
+            if (done || offset > 200) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            return sink.write(offset == 0 ? "[" : " ", 1);
+        });
+    });
+    testkit::ServerThread silent_running(silent), dripping_running(dripping);
+    struct Case {
+        std::string name, url;
+        long wait_limit, whole_limit;
+    };
+    for (const auto& c : {Case{"silent", silent_running.url(), 1, 30}, Case{"dripping", dripping_running.url(), 2, 1}}) {
+        SCOPED_TRACE(c.name);
+        holidays::settings().holiday_api_url = c.url;
+        holidays::settings().request_timeout_seconds = c.wait_limit;
+        holidays::settings().total_timeout_seconds = c.whole_limit;
+        clear_log();
+        const auto start = std::chrono::steady_clock::now();
+        const auto list = holidays::get_holidays_for_year(2025, "ID");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+        EXPECT_EQ(dates_of(list), std::vector<std::string>{"2025-08-17"});
+        const auto logged = lines();
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(logged[0].rfind("ERROR - holidays - Nager API request failed for 2025/ID: timed out", 0), 0u)
+            << logged[0];
+        EXPECT_EQ(spoken(), std::vector<std::string>{MAIN_API_FAILED});
     }
-    cv.notify_all();
-    EXPECT_LT(took, std::chrono::seconds(4));
-    EXPECT_EQ(dates_of(list), std::vector<std::string>{"2025-08-17"});
-    EXPECT_EQ(lines().at(0).rfind("ERROR - holidays - Nager API request failed for 2025/ID: ", 0), 0u);
+    done = true;
 }
 
 TEST_F(Assembly, TranslatedDefaultsAndTextsFollowTheLanguageAtTheirMoment) {
@@ -302,7 +407,8 @@ TEST_F(Assembly, TranslatedDefaultsAndTextsFollowTheLanguageAtTheirMoment) {
     config::set_language("id");
     public_source_up(false);
     clear_log();
-    holidays::get_holidays_for_year(2030, "ID", true);
+    forget_raw("id");
+    holidays::get_holidays_for_year(2030, "ID");
     EXPECT_EQ(spoken(), (std::vector<std::string>{
                             "Data acara khusus untuk bahasa id tidak tersedia (kesalahan jaringan) dan tidak ada di cache.",
                             "Data acara tidak dapat diambil dan tidak tersedia di cache mana pun untuk tahun dan negara ini."}));
@@ -401,8 +507,12 @@ TEST_F(CustomDocument, AnyJsonIsStoredAndNoLanguageMeansNoRequest) {
     EXPECT_EQ(raw_keys(), std::vector<std::string>{"en"});
     EXPECT_FALSE(holidays::fetch_custom_holiday_data(""));
     EXPECT_EQ(sources.requests().size(), 1u);
-    // The same document again is stored and saved again.
+    // The same document again changes nothing, so the file is not written again (every save
+    // draws a new nonce); another document is saved.
     const std::string before = testkit::read_all(cache_file());
+    holidays::fetch_custom_holiday_data("en");
+    EXPECT_EQ(testkit::read_all(cache_file()), before);
+    sources.answer(custom_path("ID"), "[1]");
     holidays::fetch_custom_holiday_data("en");
     EXPECT_NE(testkit::read_all(cache_file()), before);
 }

@@ -8,6 +8,7 @@
 #include "holidays/cache_file.h"
 #include "holidays/json_read.h"
 #include "jsonw.h"
+#include "platform/base64.h"
 #include "platform/fs.h"
 
 using holidays::Json;
@@ -34,8 +35,8 @@ holidays::Bytes module_key() { return holidays::decode_key_setting(""); }
 
 std::string decrypt_file(const std::string& file, const holidays::Bytes& key) {
     const Json outer = Json::parse(file);
-    auto nonce = holidays::base64_decode(outer.at("nonce").get<std::string>());
-    auto ciphertext = holidays::base64_decode(outer.at("ciphertext").get<std::string>());
+    auto nonce = platform::base64::decode(outer.at("nonce").get<std::string>());
+    auto ciphertext = platform::base64::decode(outer.at("ciphertext").get<std::string>());
     auto plain = holidays::decrypt_data(*nonce, *ciphertext, key);
     return plain.value_or("<no plaintext>");
 }
@@ -64,8 +65,8 @@ TEST_F(CacheFile, PlaintextAndOuterLayerHaveTheirExactForm) {
     EXPECT_EQ(decrypt_file(file, module_key()), expected);
 
     const Json outer = Json::parse(file);
-    EXPECT_EQ(holidays::base64_decode(outer["nonce"].get<std::string>())->size(), 12u);
-    EXPECT_EQ(holidays::base64_decode(outer["ciphertext"].get<std::string>())->size(), expected.size() + 16);
+    EXPECT_EQ(platform::base64::decode(outer["nonce"].get<std::string>())->size(), 12u);
+    EXPECT_EQ(platform::base64::decode(outer["ciphertext"].get<std::string>())->size(), expected.size() + 16);
 }
 
 TEST_F(CacheFile, EmptyCachesWriteTwoEmptyObjects) {
@@ -138,9 +139,9 @@ TEST_F(CacheFile, AnUnusableFileLeavesBothCachesEmptyAndTheFileAsItWas) {
         {"one ciphertext byte changed",
          [](const std::string& g) {
              Json outer = Json::parse(g);
-             auto ct = *holidays::base64_decode(outer["ciphertext"].get<std::string>());
+             auto ct = *platform::base64::decode(outer["ciphertext"].get<std::string>());
              ct[3] = static_cast<char>(ct[3] ^ 0x01);
-             outer["ciphertext"] = holidays::base64_encode(ct);
+             outer["ciphertext"] = platform::base64::encode(ct);
              return jsonw::dumps(outer);
          },
          true},
@@ -287,7 +288,7 @@ TEST_F(CacheFile, AValueThatCannotBeWrittenIsAnUnexpectedSaveError) {
 TEST_F(CacheFile, KeySettingMustBe32BytesOfHex) {
     for (const std::string& setting :
          {std::string(62, 'a'), std::string(66, 'a'), std::string(63, 'a'), std::string(64, 'g'), std::string("zz")}) {
-        holidays::ENCRYPTION_KEY_SETTING = setting;
+        holidays::settings().encryption_key = setting;
         try {
             holidays::setup();
             ADD_FAILURE() << "accepted " << setting;
@@ -297,19 +298,19 @@ TEST_F(CacheFile, KeySettingMustBe32BytesOfHex) {
     }
     // Another key reads the file of the built-in key as altered; the key itself is never logged.
     store_raw("en", "{}");
-    holidays::ENCRYPTION_KEY_SETTING = "";
+    holidays::settings().encryption_key = "";
     holidays::setup();
     store_raw("en", "{}");
     holidays::save_global_cache_to_disk();
     const std::string other(64, 'A');
-    holidays::ENCRYPTION_KEY_SETTING = other;
+    holidays::settings().encryption_key = other;
     clear_log();
     holidays::setup();
     EXPECT_TRUE(raw_keys().empty());
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_NE(lines()[0].find("Failed to decrypt cache from"), std::string::npos);
     for (const auto& line : lines()) EXPECT_EQ(line.find(other), std::string::npos);
-    holidays::ENCRYPTION_KEY_SETTING = "";
+    holidays::settings().encryption_key = "";
 }
 
 TEST(Cipher, RefusesWhatDoesNotVerify) {
@@ -330,11 +331,11 @@ TEST(Cipher, RefusesWhatDoesNotVerify) {
 TEST(Base64, RoundTripsAndRefusesForeignText) {
     for (const std::string& bytes : {std::string(), std::string("a"), std::string("ab"), std::string("abc"),
                                      std::string("\x00\xff\x10\x80", 4)}) {
-        EXPECT_EQ(holidays::base64_decode(holidays::base64_encode(bytes)), std::optional<std::string>(bytes));
+        EXPECT_EQ(platform::base64::decode(platform::base64::encode(bytes)), std::optional<std::string>(bytes));
     }
-    EXPECT_EQ(holidays::base64_encode("ab"), "YWI=");
+    EXPECT_EQ(platform::base64::encode("ab"), "YWI=");
     for (const char* bad : {"YWI", "YW=I", "Y===", "YWI=YWI=", "YW I", "YWI\n"}) {
-        EXPECT_FALSE(holidays::base64_decode(bad)) << bad;
+        EXPECT_FALSE(platform::base64::decode(bad)) << bad;
     }
 }
 

@@ -46,8 +46,8 @@ void HolidayTest::SetUp() {
     });
     nvda::reset_for_tests();
     config::init_config();
-    holidays::ENCRYPTION_KEY_SETTING = "";
-    holidays::REQUEST_TIMEOUT_SECONDS = 2;
+    holidays::settings() = holidays::Settings{};  // built-in key, production time-outs and cap
+    holidays::settings().request_timeout_seconds = 2;
     public_source_up(true);
     custom_source_up(true);
     holidays::setup();
@@ -56,17 +56,17 @@ void HolidayTest::SetUp() {
 
 void HolidayTest::TearDown() {
     vlog::set_sink(nullptr);
-    holidays::HOLIDAY_API_URL = UNREACHABLE;
-    holidays::CUSTOM_DATA_URL_TEMPLATE = std::string(UNREACHABLE) + "/languages/data/{current_country_code}.json";
+    holidays::settings().holiday_api_url = UNREACHABLE;
+    holidays::settings().CUSTOM_DATA_URL_TEMPLATE = std::string(UNREACHABLE) + "/languages/data/{current_country_code}.json";
     platform::fs::set_program_dir({});
 }
 
 void HolidayTest::public_source_up(bool up) {
-    holidays::HOLIDAY_API_URL = up ? sources.url() : UNREACHABLE;
+    holidays::settings().holiday_api_url = up ? sources.url() : UNREACHABLE;
 }
 
 void HolidayTest::custom_source_up(bool up) {
-    holidays::CUSTOM_DATA_URL_TEMPLATE =
+    holidays::settings().CUSTOM_DATA_URL_TEMPLATE =
         (up ? sources.url() : std::string(UNREACHABLE)) + "/languages/data/{current_country_code}.json";
 }
 

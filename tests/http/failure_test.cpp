@@ -1,6 +1,6 @@
 // Failures as the three kinds callers tell apart: network (unreachable, TLS, time-out) and other
-// (a body cut short or too large, a receiver that stops), and time limits that bound each wait
-// for data but not a transfer that keeps moving.
+// (a body cut short or too large, a receiver that stops), and the two time limits: one on each
+// wait for data, one on the whole transfer.
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -132,6 +132,27 @@ TEST_F(HttpFailures, TimeLimitBoundsEachWaitNotTheWholeTransfer) {
     // Eight pieces 300 ms apart: 2.4 s in all, well over the 1 s limit, but never a 1 s silence.
     auto r = http::send(get_request(plain("/trickle"), 1));
     EXPECT_EQ(r.body, "tttttttt");
+}
+
+TEST_F(HttpFailures, TotalTimeLimitBoundsTheWholeTransfer) {
+    for (const auto& base : bases()) {
+        SCOPED_TRACE(base);
+        auto req = get_request(base + "/trickle", 1);
+        req.total_timeout_seconds = 1;
+        auto started = Clock::now();
+        try {
+            http::send(req);
+            ADD_FAILURE() << "no failure";
+        } catch (const http::NetworkError& e) {
+            EXPECT_TRUE(e.timed_out()) << e.what();
+            EXPECT_THAT(e.what(), testing::StartsWith("timed out"));
+        }
+        EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1800));
+    }
+    // A transfer that ends within the bound is not touched by it.
+    auto req = get_request(plain("/trickle"), 1);
+    req.total_timeout_seconds = 5;
+    EXPECT_EQ(http::send(req).body, "tttttttt");
 }
 
 // A TLS handshake and then an answer that each take most of the limit: the connection has its

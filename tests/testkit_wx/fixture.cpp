@@ -37,9 +37,9 @@ void prepare_program_folder(const std::filesystem::path& dir, const FakeHolidayS
     testkit::record_sounds();
     testkit::load_speech_recorder(dir);
     config::init_config();
-    holidays::HOLIDAY_API_URL = server.holiday_api_url();
-    holidays::CUSTOM_DATA_URL_TEMPLATE = server.custom_data_url_template();
-    holidays::REQUEST_TIMEOUT_SECONDS = 2;
+    holidays::settings().holiday_api_url = server.holiday_api_url();
+    holidays::settings().CUSTOM_DATA_URL_TEMPLATE = server.custom_data_url_template();
+    holidays::settings().request_timeout_seconds = 2;
     holidays::setup();
     clear_recordings();
 }

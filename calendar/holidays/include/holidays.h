@@ -110,16 +110,22 @@ std::filesystem::path ENCRYPTED_CACHE_FILEPATH();
 
 // ---- Settings: defaults are the build settings; tests point them at fakes before use ----
 
-// Public-holiday web service, scheme and host ("https://..."); the path is appended.
-extern std::string HOLIDAY_API_URL;
-// Custom event document; "{current_country_code}" is filled at each request.
-extern std::string CUSTOM_DATA_URL_TEMPLATE;
-// Bound for the connection and for each wait for data of one request.
-extern long REQUEST_TIMEOUT_SECONDS;
-// A larger answer is a failed request.
-extern std::size_t MAX_RESPONSE_BYTES;
-// The cache key as 64 hexadecimal characters; empty means the built-in value. Never logged.
-extern std::string ENCRYPTION_KEY_SETTING;
+struct Settings {
+    // Public-holiday web service, scheme and host ("https://..."); the path is appended.
+    std::string holiday_api_url;
+    // Custom event document; "{current_country_code}" is filled at each request.
+    std::string CUSTOM_DATA_URL_TEMPLATE;
+    // Bound for the connection and for each wait for data of one request.
+    long request_timeout_seconds = 10;
+    // Bound for the whole of one request: a server that drips its answer must not hold a year
+    // load (on the GUI thread, for the synchronous ones) for longer than this.
+    long total_timeout_seconds = 30;
+    // A larger answer is a failed request.
+    std::size_t max_response_bytes = 4u * 1024u * 1024u;
+    // The cache key as 64 hexadecimal characters; empty means the built-in value. Never logged.
+    std::string encryption_key;
+};
+Settings& settings();
 
 // ---- Operations ----
 

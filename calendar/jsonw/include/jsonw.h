@@ -22,7 +22,9 @@ inline constexpr int MAX_DEPTH = 512;
 
 std::string dumps(const nlohmann::ordered_json& value);
 
-// Appends `text` as a JSON string literal (quotes included) in the form above.
+// Appends `value`, or `text` as a JSON string literal (quotes included), in the form above, so
+// a writer can put a document together from its own records without building a tree.
+void append(std::string& out, const nlohmann::ordered_json& value);
 void append_string(std::string& out, const std::string& text);
 
 }  // namespace jsonw

@@ -1,9 +1,10 @@
 #pragma once
-// The pieces of the encrypted cache file "data.dat": the cipher, base64, the key setting and the
+// The pieces of the encrypted cache file "data.dat": the cipher, the key setting and the
 // plaintext's forms of the two caches.
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "holidays.h"
 
@@ -17,10 +18,6 @@ std::pair<Bytes, Bytes> encrypt_data(const Bytes& plaintext_bytes, const Bytes& 
 // The plaintext, or nothing for any failure (tag, length, nonce, key).
 std::optional<Bytes> decrypt_data(const Bytes& nonce, const Bytes& ciphertext, const Bytes& key);
 
-// Standard alphabet with "=" padding; decode answers nothing for anything else.
-std::string base64_encode(const Bytes& bytes);
-std::optional<Bytes> base64_decode(const std::string& text);
-
 // The key setting (64 hexadecimal characters, empty for the built-in value) as 32 bytes; throws
 // std::runtime_error("ENCRYPTION_KEY must be 32 bytes long for AES-256.") otherwise.
 Bytes decode_key_setting(const std::string& setting);
@@ -29,16 +26,16 @@ Bytes decode_key_setting(const std::string& setting);
 std::string key_text(const MergedCacheKey& key);
 std::optional<MergedCacheKey> parse_key_text(const std::string& text);
 
-// A record in the cache file's form, fields in their fixed order, and back. record_from_json
-// throws std::runtime_error when the value is not shaped as a record.
-Json record_to_json(const EventRecord& record);
-EventRecord record_from_json(const Json& value);
+// A record from the cache file's form, its fields moved out of `value`; throws
+// std::runtime_error when the value is not shaped as a record.
+EventRecord record_from_json(Json& value);
 
-// The "merged_cache" member: key text to the list as an array, in cache order.
-Json _serialize_merged_cache(const MergedHolidayCache& cache_dict);
-// Back from that member; members whose names are not key texts (or whose values are not lists
-// of records) are left out, the rest keep their order.
-MergedHolidayCache _deserialize_merged_cache(const Json& serialized_dict);
+// The members of "merged_cache": key text and list, in cache order.
+using SerializedMergedCache = std::vector<std::pair<std::string, YearEventList>>;
+SerializedMergedCache _serialize_merged_cache(const MergedHolidayCache& cache_dict);
+// Back from that member, its values moved out; members whose names are not key texts (or whose
+// values are not lists of records) are left out, the rest keep their order.
+MergedHolidayCache _deserialize_merged_cache(Json serialized_dict);
 
 // The plaintext of both caches, and the whole file for a plaintext under `key`.
 std::string plaintext_of_caches(const MergedHolidayCache& merged, const RawCustomDataCache& raw);

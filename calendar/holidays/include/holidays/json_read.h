@@ -24,4 +24,8 @@ Json member_or(const Json& object, const char* name, Json fallback);
 // The text member `name`; throws std::runtime_error when it is absent or not text.
 std::string required_text(const Json& object, const char* name);
 
+// The same two, moving the member's value out of `object` instead of copying it.
+Json take_member(Json& object, const char* name, Json fallback);
+std::string take_text(Json& object, const char* name);
+
 }  // namespace holidays

@@ -34,6 +34,22 @@ public:
         index_.emplace(key, std::prev(entries_.end()));
     }
 
+    // Stores `value` unless one that `same` finds equal is there already; with `renew` the key
+    // also goes last, as a key removed and stored again would. Answers whether the cache changed.
+    template <class Same>
+    bool store_if_changed(const K& key, V value, bool renew, Same same) {
+        auto it = index_.find(key);
+        if (it == index_.end()) {
+            store(key, std::move(value));
+            return true;
+        }
+        const bool moves = renew && it->second != std::prev(entries_.end());
+        if (!moves && same(it->second->second, value)) return false;
+        if (moves) entries_.splice(entries_.end(), entries_, it->second);
+        it->second->second = std::move(value);
+        return true;
+    }
+
     bool erase(const K& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return false;

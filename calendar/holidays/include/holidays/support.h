@@ -1,7 +1,9 @@
 #pragma once
-// What the fetches and the assembly share: the module's logger, spoken texts and requests.
+// What the fetches and the assembly share: the module's logger, spoken texts, requests, the
+// custom fetch's own result and the comparison that spares a save when nothing changed.
 #include <string>
 
+#include "holidays.h"
 #include "log.h"
 
 namespace holidays {
@@ -11,11 +13,27 @@ const vlog::Logger& logger();
 // Speaks the current translation of `text`, with "{lang_val}" filled when given.
 void speak_translated(const std::string& text, const std::string& lang_val = "");
 
-// GET with the module's time-out and size cap; a status from 400 to 599 is a failure. Throws
+// GET with the module's time-outs and size cap; a status from 400 to 599 is a failure. Throws
 // platform::http::Error.
 std::string fetch_body(const std::string& url);
 
 // A text as one path segment of a URL: anything but unreserved characters percent-encoded.
 std::string path_segment(const std::string& text);
+
+// What the custom fetch gave: the document (the cached copy after a network error; null when
+// there is none), whether it arrived from the server now, and whether storing it changed the
+// raw cache (the caller then owes a save).
+struct CustomFetch {
+    CustomDocument document;
+    bool arrived = false;
+    bool cache_changed = false;
+};
+// fetch_custom_holiday_data without its save. With `renew` (a forced refresh) a document that
+// arrived goes last in the cache, as one stored anew would.
+CustomFetch fetch_custom_document(const std::string& langcode, bool renew);
+
+// Equal values of equal JSON types, which write the same text (1 and 1.0 differ).
+bool same_value(const Json& a, const Json& b);
+bool same_records(const YearEvents& a, const YearEvents& b);
 
 }  // namespace holidays
