@@ -133,7 +133,8 @@ gboolean on_key_press(GSignalInvocationHint*, guint n_values, const GValue* valu
 }
 
 // Finds GTK in the process (the calendar links it through its toolkit) and hooks its key-press
-// signal; does nothing where there is no GTK.
+// signal; does nothing where there is no GTK. Called with the first text: before it, a key press
+// has nothing to cut.
 void hook_key_presses() {
     GModule* process = g_module_open(nullptr, G_MODULE_BIND_LAZY);
     gpointer widget_get_type = nullptr, window_get_type = nullptr;
