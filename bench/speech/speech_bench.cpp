@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -137,6 +138,23 @@ void BM_KeyToDispatcher(benchmark::State& state) {
     state.counters["median_key_to_dispatcher_us"] = median(handed_us);
 }
 BENCHMARK(BM_KeyToDispatcher)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The library's own part of that way: from the speak call until the text is at speech-dispatcher.
+void BM_SpeakToDispatcher(benchmark::State& state) {
+    testkit::TempDir dir;
+    speech_test::FakeDispatcher dispatcher(dir / "speechd.sock");
+    load_speech_library(dir.path(), dir / "speechd.sock");
+    std::vector<double> handed_us;
+    for (auto _ : state) {
+        const std::size_t before = dispatcher.messages().size();
+        const auto start = Clock::now();
+        nvda::speak("Tuesday, June 10, 2025");
+        while (dispatcher.messages().size() == before) std::this_thread::yield();
+        handed_us.push_back(std::chrono::duration<double, std::micro>(dispatcher.messages().back().received - start).count());
+    }
+    state.counters["median_speak_to_dispatcher_us"] = median(handed_us);
+}
+BENCHMARK(BM_SpeakToDispatcher)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
