@@ -7,6 +7,10 @@ pkgs=(
   libhowardhinnant-date-dev tzdata libcanberra-dev libasound2-dev libspeechd-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool libx11-dev locales sox clang libclang-rt-14-dev
+  libglib2.0-dev
+  # The speech library's test against the real speech-dispatcher: the service, a voice, and a
+  # sound server whose null sink needs no sound card.
+  speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -61,6 +61,11 @@ std::vector<Message> FakeDispatcher::messages() {
     return messages_;
 }
 
+std::vector<std::string> FakeDispatcher::events() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+}
+
 void FakeDispatcher::serve() {
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
@@ -92,9 +97,16 @@ void FakeDispatcher::converse(int client) {
             }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                messages_.push_back({priority, text});
+                messages_.push_back({priority, text, std::chrono::steady_clock::now()});
+                events_.push_back(priority + ": " + text);
             }
             reply(client, "225-1\r\n225 OK MESSAGE QUEUED\r\n");
+        } else if (command == "cancel self") {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                events_.push_back("cancel");
+            }
+            reply(client, "210 OK CANCELED\r\n");
         } else if (command == "quit") {
             reply(client, "231 HAPPY HACKING\r\n");
             return;

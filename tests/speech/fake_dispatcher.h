@@ -1,7 +1,8 @@
 #pragma once
 // A speech-dispatcher stand-in on a Unix socket: answers the SSIP commands a client sends and
-// records each spoken message with the priority it was given.
+// records each spoken message with the priority it was given, and each cancel.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -13,6 +14,7 @@ namespace speech_test {
 struct Message {
     std::string priority;
     std::string text;
+    std::chrono::steady_clock::time_point received;  // when its last line came in
 };
 
 class FakeDispatcher {
@@ -23,6 +25,8 @@ public:
     FakeDispatcher& operator=(const FakeDispatcher&) = delete;
 
     std::vector<Message> messages();
+    // Everything the client asked for, in order: "cancel", or "{priority}: {text}" for a message.
+    std::vector<std::string> events();
 
 private:
     void serve();
@@ -33,6 +37,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::vector<Message> messages_;
+    std::vector<std::string> events_;
     std::thread thread_;
 };
 

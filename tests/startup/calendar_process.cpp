@@ -71,8 +71,9 @@ std::string CalendarProcess::window_title(const std::string& window) const {
     return output_of("xdotool getwindowname " + window);
 }
 
-void CalendarProcess::key(const std::string& window, const std::string& keys) const {
-    std::system(("xdotool windowfocus --sync " + window + " key --delay 50 " + keys + " >/dev/null 2>&1").c_str());
+void CalendarProcess::key(const std::string& window, const std::string& keys, int delay_ms) const {
+    std::system(("xdotool windowfocus --sync " + window + " key --delay " + std::to_string(delay_ms) + " " + keys +
+                 " >/dev/null 2>&1").c_str());
 }
 
 std::optional<int> CalendarProcess::wait_exit(int seconds) {

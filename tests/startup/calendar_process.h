@@ -18,7 +18,8 @@ public:
     // The id of the first visible window whose title matches `pattern`, within `seconds`.
     std::optional<std::string> wait_window(const std::string& pattern, int seconds) const;
     std::string window_title(const std::string& window) const;
-    void key(const std::string& window, const std::string& keys) const;
+    // Types `keys` (xdotool key names) into `window`, `delay_ms` apart.
+    void key(const std::string& window, const std::string& keys, int delay_ms = 50) const;
     // The exit status, or nullopt when it has not ended within `seconds` (it is then killed).
     std::optional<int> wait_exit(int seconds);
 
