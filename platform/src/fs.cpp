@@ -9,14 +9,10 @@ namespace platform::fs {
 
 std::filesystem::path temp_path_beside(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    auto name = target.filename().string() + ".tmp-" + std::to_string(rng() % 1000000000ULL);
+    // Joined as a path, so that a name in any script keeps its form on every system.
+    auto name = target.filename();
+    name += ".tmp-" + std::to_string(rng() % 1000000000ULL);
     return target.parent_path() / name;
-}
-
-void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-    std::error_code ec;
-    std::filesystem::rename(source, target, ec);
-    if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
 }
 
 void write_file_atomic(const std::filesystem::path& target, const std::string& bytes) {

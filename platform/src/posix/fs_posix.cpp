@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include <mutex>
+#include <stdexcept>
 #include <system_error>
 
 namespace platform::fs {
@@ -29,6 +30,12 @@ std::filesystem::path program_dir() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return std::filesystem::current_path();
     return exe.parent_path();
+}
+
+void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
+    std::error_code ec;
+    std::filesystem::rename(source, target, ec);
+    if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
 }
 
 }  // namespace platform::fs
