@@ -6,7 +6,9 @@ set(VK_MINGW x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${VK_MINGW}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${VK_MINGW}-g++-posix)
 set(CMAKE_RC_COMPILER ${VK_MINGW}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${VK_MINGW})
+# The libraries built for MinGW by scripts/windows-deps.sh come in as CMAKE_PREFIX_PATH; they are
+# roots of their own, so that only Windows libraries are ever found.
+set(CMAKE_FIND_ROOT_PATH /usr/${VK_MINGW} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

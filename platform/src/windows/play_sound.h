@@ -2,6 +2,7 @@
 // The Windows player over a PlaySound-shaped function: the system's own in the program, a
 // recording one in the tests, which check what the system is asked for.
 #include <windows.h>
+#include <mmsystem.h>
 
 #include <memory>
 

@@ -1,7 +1,6 @@
 // Sounds through the system's PlaySound, which already plays one sound per process: a new sound
 // replaces the one that plays.
 #include <windows.h>
-#include <mmsystem.h>
 
 #include <mutex>
 #include <stdexcept>
