@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${VELKARO_WINDOWS_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velkaro/windows-deps}
-jobs=${VELKARO_DEPS_JOBS:-6}
+jobs=${VELKARO_DEPS_JOBS:-${VELKARO_JOBS:-6}}
 host=x86_64-w64-mingw32
 mkdir -p "$cache"
 say() { echo "windows-deps: $*" >&2; }
@@ -88,6 +88,8 @@ build_cached() {
   prefixes+=("$prefix")
 }
 
+# The posix thread model throughout, whichever one the plain compiler names point to.
+compilers=(CC=$host-gcc-posix CXX=$host-g++-posix)
 wx_configure=(--host=$host --with-msw --disable-shared --enable-unicode --enable-accessibility
   --with-zlib=sys --without-libpng --without-libjpeg --without-libtiff --without-expat
   --without-liblzma --without-libcurl --without-opengl --with-regex=builtin --disable-svg
@@ -97,7 +99,7 @@ wx_configure=(--host=$host --with-msw --disable-shared --enable-unicode --enable
 build_wx() {
   local src; src=$(fetch_source wxwidgets3.2 "$1/src")
   mkdir -p "$1/build" && cd "$1/build"
-  "$src/configure" --prefix="$2" "${wx_configure[@]}"
+  "$src/configure" --prefix="$2" "${wx_configure[@]}" "${compilers[@]}"
   make -j"$jobs" && make install
 }
 
@@ -113,7 +115,7 @@ build_sodium() {
   local src; src=$(fetch_source libsodium "$1/src")
   cd "$src"
   [ -x configure ] || autoreconf -fi
-  ./configure --prefix="$2" "${sodium_configure[@]}"
+  ./configure --prefix="$2" "${sodium_configure[@]}" "${compilers[@]}"
   make -j"$jobs" && make install
 }
 
