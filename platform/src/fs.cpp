@@ -1,11 +1,38 @@
 #include "platform/fs.h"
 
 #include <fstream>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <system_error>
 
+#include "executable_folder.h"
+
 namespace platform::fs {
+namespace {
+std::mutex& dir_mutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::filesystem::path& dir_override() {
+    static auto* p = new std::filesystem::path;
+    return *p;
+}
+}  // namespace
+
+void set_program_dir(const std::filesystem::path& dir) {
+    std::lock_guard<std::mutex> lock(dir_mutex());
+    dir_override() = dir;
+}
+
+std::filesystem::path program_dir() {
+    {
+        std::lock_guard<std::mutex> lock(dir_mutex());
+        if (!dir_override().empty()) return dir_override();
+    }
+    auto folder = executable_folder();
+    return folder.empty() ? std::filesystem::current_path() : folder;
+}
 
 std::filesystem::path temp_path_beside(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};

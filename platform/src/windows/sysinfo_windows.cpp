@@ -1,8 +1,4 @@
-#include <winsock2.h>
-#include <ws2tcpip.h>
 #include <windows.h>
-
-#include <mutex>
 
 #include "platform/sysinfo.h"
 #include "wide.h"
@@ -50,28 +46,6 @@ std::string host_name() {
     return windows::narrow(name);
 }
 
-bool winsock_ready() {
-    static const bool ready = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
-    return ready;
-}
-
-class Socket {
-public:
-    Socket() : s_(winsock_ready() ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : INVALID_SOCKET) {}
-    ~Socket() {
-        if (s_ != INVALID_SOCKET) closesocket(s_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    SOCKET get() const { return s_; }
-
-private:
-    SOCKET s_;
-};
-
 }  // namespace
 
 Description describe() {
@@ -89,22 +63,6 @@ Description describe() {
     if (d.processor.empty()) d.processor = d.machine;
     d.node = host_name();
     return d;
-}
-
-std::optional<std::string> local_ipv4_toward(const std::string& address) {
-    sockaddr_in remote{};
-    remote.sin_family = AF_INET;
-    remote.sin_port = htons(80);
-    if (inet_pton(AF_INET, address.c_str(), &remote.sin_addr) != 1) return std::nullopt;
-    Socket s;
-    if (s.get() == INVALID_SOCKET) return std::nullopt;
-    if (connect(s.get(), reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) return std::nullopt;
-    sockaddr_in local{};
-    int len = sizeof local;
-    if (getsockname(s.get(), reinterpret_cast<sockaddr*>(&local), &len) != 0) return std::nullopt;
-    char text[INET_ADDRSTRLEN];
-    if (!inet_ntop(AF_INET, &local.sin_addr, text, sizeof text)) return std::nullopt;
-    return std::string(text);
 }
 
 }  // namespace platform::sysinfo
