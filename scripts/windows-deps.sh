@@ -78,7 +78,10 @@ build_cached() {
     local work=$cache/work-$name start=$SECONDS
     rm -rf "$work" "$prefix.partial"; mkdir -p "$work"
     say "building $name into $prefix (log: $work.log)"
-    if ! "$fn" "$work" "$prefix.partial" > "$work.log" 2>&1; then
+    # In a process of its own: its folder changes stay there, and it stops at its first failure
+    # (a function called under "if" would run on past one).
+    "$fn" "$work" "$prefix.partial" > "$work.log" 2>&1 &
+    if ! wait $!; then
       tail -n 40 "$work.log" >&2; say "building $name failed"; exit 1
     fi
     touch "$prefix.partial/.complete"
