@@ -71,21 +71,22 @@ fetch_source() {
 
 key_of() { printf '%s\n' "$@" "$($host-g++-posix --version | head -n1)" | sha256sum | cut -c1-16; }
 
-# Builds into $cache/$name-$key unless it is there; the folder appears whole or not at all.
+# Builds into $cache/$name-$key unless it is complete there. The libraries are installed in their
+# final folder (their configuration files name it), which counts only once it is marked complete.
 build_cached() {
   local name=$1 key=$2 fn=$3 prefix=$cache/$1-$2
   if [ ! -f "$prefix/.complete" ]; then
     local work=$cache/work-$name start=$SECONDS
-    rm -rf "$work" "$prefix.partial"; mkdir -p "$work"
+    rm -rf "$work" "$prefix"; mkdir -p "$work"
     say "building $name into $prefix (log: $work.log)"
     # In a process of its own: its folder changes stay there, and it stops at its first failure
     # (a function called under "if" would run on past one).
-    "$fn" "$work" "$prefix.partial" > "$work.log" 2>&1 &
+    "$fn" "$work" "$prefix" > "$work.log" 2>&1 &
     if ! wait $!; then
       tail -n 40 "$work.log" >&2; say "building $name failed"; exit 1
     fi
-    touch "$prefix.partial/.complete"
-    rm -rf "$prefix"; mv "$prefix.partial" "$prefix"; rm -rf "$work"
+    touch "$prefix/.complete"
+    rm -rf "$work"
     say "$name built in $((SECONDS - start)) s"
   fi
   prefixes+=("$prefix")
