@@ -9,5 +9,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
-wineserver -p60
+# A server that already runs for this prefix (a run just before, a run beside) is refused with a
+# failure, and then serves us as well; whether wine works is what the program below tells.
+wineserver -p60 || true
 wine cmd /c exit 0 >/dev/null 2>&1
