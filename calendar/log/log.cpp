@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/local_time.h"
+
 namespace vlog {
 namespace {
 
@@ -36,8 +38,7 @@ std::string timestamp() {
     auto now = std::chrono::system_clock::now();
     auto secs = std::chrono::system_clock::to_time_t(now);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm tm{};
-    localtime_r(&secs, &tm);
+    std::tm tm = platform::local_time::of(secs);
     char buf[64];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     char out[80];

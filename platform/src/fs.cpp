@@ -9,18 +9,41 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "executable_folder.h"
+
 namespace platform::fs {
+
+namespace {
+std::mutex& dir_mutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+std::filesystem::path& dir_override() {
+    static auto* p = new std::filesystem::path;
+    return *p;
+}
+}  // namespace
+
+void set_program_dir(const std::filesystem::path& dir) {
+    std::lock_guard<std::mutex> lock(dir_mutex());
+    dir_override() = dir;
+}
+
+std::filesystem::path program_dir() {
+    {
+        std::lock_guard<std::mutex> lock(dir_mutex());
+        if (!dir_override().empty()) return dir_override();
+    }
+    auto folder = executable_folder();
+    return folder.empty() ? std::filesystem::current_path() : folder;
+}
 
 std::filesystem::path temp_path_beside(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
-    auto name = target.filename().string() + ".tmp-" + std::to_string(rng() % 1000000000ULL);
+    // Joined as a path, so that a name in any script keeps its form on every system.
+    auto name = target.filename();
+    name += ".tmp-" + std::to_string(rng() % 1000000000ULL);
     return target.parent_path() / name;
-}
-
-void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-    std::error_code ec;
-    std::filesystem::rename(source, target, ec);
-    if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
 }
 
 namespace {

@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "../executable_folder.h"
+#include "platform/fs.h"
+#include "wide.h"
+
+namespace platform::fs {
+
+// The executable's own path, however long.
+std::filesystem::path executable_folder() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return {};
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return std::filesystem::path(buffer).parent_path();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// Write-through: the rename is on the disk when the call returns, so a power cut leaves the old
+// file or the new one.
+void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
+    if (!MoveFileExW(source.wstring().c_str(), target.wstring().c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw std::runtime_error("cannot replace " + windows::path_text(target) + ": " +
+                                 windows::last_error_text());
+}
+
+}  // namespace platform::fs
