@@ -1,10 +1,7 @@
 #include "downloader.h"
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <mutex>
-#include <set>
+#include <stdexcept>
 
 #include "Updater.h"
 #include "ascii.h"
@@ -30,35 +27,6 @@ namespace {
 
 void post_message(const std::string& topic, const topics::Values& values) { settings().post_message(topic, values); }
 
-struct Unfinished {
-    std::mutex mutex;
-    std::set<fs::path> paths;
-};
-
-// Never destroyed: a download thread may still run while the program ends.
-Unfinished& unfinished() {
-    static auto* u = new Unfinished;
-    return *u;
-}
-
-// Registers a temporary file for as long as its transfer is under way.
-class UnfinishedFile {
-public:
-    explicit UnfinishedFile(fs::path p) : path_(std::move(p)) {
-        std::lock_guard<std::mutex> lock(unfinished().mutex);
-        unfinished().paths.insert(path_);
-    }
-    ~UnfinishedFile() {
-        std::lock_guard<std::mutex> lock(unfinished().mutex);
-        unfinished().paths.erase(path_);
-    }
-    UnfinishedFile(const UnfinishedFile&) = delete;
-    UnfinishedFile& operator=(const UnfinishedFile&) = delete;
-
-private:
-    fs::path path_;
-};
-
 struct Progress {
     std::int64_t total;
     std::int64_t downloaded = 0;
@@ -78,54 +46,21 @@ void create_parent_dirs(const std::string& path) {
     if (!fs::exists(dir)) fs::create_directories(dir);
 }
 
-// Receives the body into `tmp`, piece by piece; the stream is closed before returning.
-void receive_into(const std::string& url, const fs::path& tmp, Progress& progress) {
-    std::ofstream out;
-    get_streamed(url, [&](const char* data, std::size_t size) {
-        if (!out.is_open()) {
-            out.open(tmp, std::ios::binary | std::ios::trunc);
-            if (!out) throw std::runtime_error("cannot open " + tmp.string() + " for writing");
-        }
-        for (std::size_t at = 0; at < size; at += DOWNLOAD_CHUNK) {
-            std::size_t n = std::min(DOWNLOAD_CHUNK, size - at);
-            if (!out.write(data + at, static_cast<std::streamsize>(n)))
-                throw std::runtime_error("cannot write " + tmp.string());
-            progress.add(n);
-        }
-    });
-    if (!out.is_open()) out.open(tmp, std::ios::binary | std::ios::trunc);  // an empty file
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + tmp.string());
-}
-
-// The new copy keeps the installed copy's permissions, so an executable stays one.
-void put_in_place(const fs::path& tmp, const fs::path& target) {
-    std::error_code ec;
-    auto perms = fs::status(target, ec).permissions();
-    if (!ec && fs::exists(target)) fs::permissions(tmp, perms, ec);
-    platform::fs::replace_file(tmp, target);
-}
-
 void download_one(const BatchRecord& record, const std::string& base_dl_url, Progress& progress) {
     if (!is_safe_manifest_path(record.path)) throw std::runtime_error(UNSAFE_PATH_REASON);
     const std::string url = base_dl_url + record.path;
     create_parent_dirs(record.path);
     post_message(UPDATE_STATUS_TOPIC, {{"status_message", "Mengunduh " + base_name(record.path) + "..."}});
-    const fs::path target = record.path;
-    const fs::path tmp = platform::fs::temp_path_beside(target);
-    UnfinishedFile registered(tmp);
-    try {
-        receive_into(url, tmp, progress);
-        std::string got = file_hash(tmp.string());
+    platform::download::Options options;
+    options.on_progress = [&](std::size_t piece) { progress.add(piece); };
+    options.check = [&](const fs::path& tmp) {
         if (record.digest.empty()) throw std::runtime_error("the manifest gives no digest text for it");
+        std::string got = file_hash(tmp.string());
         if (!same_digest(got, record.digest))
             throw std::runtime_error("digest " + got + " does not match the manifest's " + record.digest);
-        put_in_place(tmp, target);
-    } catch (...) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw;
-    }
+    };
+    // No permissions given: the new copy keeps the installed copy's, so an executable stays one.
+    download(url, record.path, options);
 }
 
 std::string failure_text(const std::string& name) {
@@ -160,12 +95,6 @@ void _download_worker_entry(std::vector<BatchRecord> files_to_download_list, std
     }
 }
 
-void discard_unfinished_downloads() {
-    std::lock_guard<std::mutex> lock(unfinished().mutex);
-    for (const auto& p : unfinished().paths) {
-        std::error_code ec;
-        fs::remove(p, ec);
-    }
-}
+void discard_unfinished_downloads() { platform::fs::remove_unfinished_temp_files(); }
 
 }  // namespace updater

@@ -12,9 +12,6 @@ struct BatchRecord {
     std::string digest;
 };
 
-// Bytes handed to the file and the progress per piece.
-inline constexpr std::size_t DOWNLOAD_CHUNK = 8192;
-
 // The overall percentage after `downloaded` of `total` bytes: the quotient first, then times 100,
 // truncated. May exceed 100 when more bytes arrive than were announced.
 std::int64_t percent_of(std::int64_t downloaded, std::int64_t total);

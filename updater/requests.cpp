@@ -1,7 +1,5 @@
 #include "requests.h"
 
-#include <exception>
-
 #include "Updater.h"
 #include "ascii.h"
 
@@ -41,34 +39,11 @@ http::Response get_headers(const std::string& url) {
     return response;
 }
 
-void get_streamed(const std::string& url, const std::function<void(const char*, std::size_t)>& on_chunk) {
-    bool accepted = false;
-    std::exception_ptr receiver_failure;
-    http::StreamHandlers handlers;
-    handlers.on_headers = [&](const http::Response& r) {
-        accepted = r.status >= 200 && r.status <= 299;
-        return accepted;
-    };
-    // Failures must not unwind through the transport's C callbacks: they are carried out here.
-    handlers.on_chunk = [&](const char* data, std::size_t size) {
-        try {
-            on_chunk(data, size);
-            return true;
-        } catch (...) {
-            receiver_failure = std::current_exception();
-            return false;
-        }
-    };
-    http::Request req = request_for(url);
-    req.max_body_bytes = 0;  // the body goes to disk piece by piece, whatever its size
-    http::Response response;
-    try {
-        response = http::stream(req, handlers);
-    } catch (...) {
-        if (receiver_failure) std::rethrow_exception(receiver_failure);
-        throw;
-    }
-    if (!accepted) http::check_status(response, url);
+http::Response download(const std::string& url, const std::filesystem::path& target,
+                        platform::download::Options options) {
+    const http::Request req = request_for(url);
+    options.headers.insert(options.headers.end(), req.headers.begin(), req.headers.end());
+    return platform::download::download_file(req.url, target, options);
 }
 
 }  // namespace updater

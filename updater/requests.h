@@ -1,8 +1,9 @@
 #pragma once
 // Updater's requests: every one carries its User-Agent and sets no time limit of its own.
-#include <functional>
+#include <filesystem>
 #include <string>
 
+#include "platform/download.h"
 #include "platform/http.h"
 
 namespace updater {
@@ -13,9 +14,9 @@ platform::http::Response get(const std::string& url);
 // GET that reads only the status and headers; the body is never read.
 platform::http::Response get_headers(const std::string& url);
 
-// GET whose body goes to `on_chunk` piece by piece, only after a status in 200-299 (otherwise
-// StatusError, with nothing handed over). A failure thrown by `on_chunk` ends the transfer and
-// reaches the caller unchanged.
-void get_streamed(const std::string& url, const std::function<void(const char*, std::size_t)>& on_chunk);
+// GET whose body becomes `target` whole or not at all (platform::download::download_file, which
+// says what it throws); `options` gets the User-Agent added to its headers.
+platform::http::Response download(const std::string& url, const std::filesystem::path& target,
+                                  platform::download::Options options);
 
 }  // namespace updater

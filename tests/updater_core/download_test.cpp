@@ -123,6 +123,11 @@ TEST_F(Batch, WrongOrCutShortContentLeavesTheInstalledCopyWhole) {
     const std::vector<Case> cases = {
         {"wrong digest", {200, body}, kit::sha1_hex("other"), "error Error saat mengunduh app.dat: "},
         {"cut short", {200, body, false, 50}, kit::sha1_hex(body), "error Error saat mengunduh app.dat: "},
+        // Sent in chunks, so the transport itself does not hold the body to the length.
+        {"length that differs from the body",
+         {200, body, true, std::string::npos, {{"Content-Length", "40"}}},
+         kit::sha1_hex(body),
+         "error Error saat mengunduh app.dat: incomplete download: 100 of 40 bytes"},
     };
     for (const auto& c : cases) {
         testkit::write_all(dir / "app.dat", "installed");
@@ -181,6 +186,15 @@ TEST_F(Batch, NetworkFailureNamesTheFile) {
     _download_worker_entry({BatchRecord{"n/file.txt", 1, "0"}}, 1, "http://127.0.0.1:9/update/");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].rfind("error Network error saat mengunduh file.txt: ", 0), 0u) << messages[1];
+}
+
+TEST_F(Batch, AddressWithoutSchemeIsRefusedBeforeAnythingIsSent) {
+    auto rec = serve("s.txt", "s", 1);
+    const std::string schemeless = server.base().substr(std::string("http://").size());
+    _download_worker_entry({rec}, 1, schemeless);
+    EXPECT_TRUE(server.hits().empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.txt"));
+    EXPECT_EQ(messages.back(), "error Error saat mengunduh s.txt: unknown url type: '" + schemeless + "s.txt'");
 }
 
 TEST_F(Batch, UnsafePathIsNeitherRequestedNorWritten) {
