@@ -26,6 +26,9 @@ struct Settings {
     std::string BASE_DOWNLOAD_URL;
     // How long each calendar process is waited for after its termination.
     std::chrono::milliseconds terminate_wait{5000};
+    // A file of the update that grows past this is refused while it streams, so a server that
+    // never ends its answer cannot fill the disk. Far above any file the calendar ships.
+    std::uint64_t max_file_bytes = std::uint64_t{1} << 30;
     // How the download thread's messages reach their listeners. Published at once on the sending
     // thread unless the program installs its own (it queues them for the GUI thread).
     std::function<void(const std::string& topic, const topics::Values& values)> post_message = topics::publish;

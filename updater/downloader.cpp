@@ -52,6 +52,7 @@ void download_one(const BatchRecord& record, const std::string& base_dl_url, Pro
     create_parent_dirs(record.path);
     post_message(UPDATE_STATUS_TOPIC, {{"status_message", "Mengunduh " + base_name(record.path) + "..."}});
     platform::download::Options options;
+    options.max_bytes = settings().max_file_bytes;
     options.on_progress = [&](std::size_t piece) { progress.add(piece); };
     options.check = [&](const fs::path& tmp) {
         if (record.digest.empty()) throw std::runtime_error("the manifest gives no digest text for it");

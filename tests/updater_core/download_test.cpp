@@ -141,6 +141,29 @@ TEST_F(Batch, WrongOrCutShortContentLeavesTheInstalledCopyWhole) {
     }
 }
 
+// A server that never ends a file, or announces more than any file of an update can be, is
+// stopped at the bound: the installed copy stays and nothing is left beside it.
+TEST_F(Batch, FileBeyondTheBoundIsRefusedWhileItStreams) {
+    const auto saved_bound = settings().max_file_bytes;
+    settings().max_file_bytes = 1000;
+    const std::string body(5000, 'e');
+    const std::vector<std::pair<std::string, kit::Reply>> cases = {
+        {"growing past the bound", {200, body, true}},
+        {"announcing more than the bound", {200, body, true, std::string::npos, {{"Content-Length", "1099511627776"}}}},
+    };
+    for (const auto& [name, reply] : cases) {
+        testkit::write_all(dir / "app.dat", "installed");
+        server.set("app.dat", reply);
+        messages.clear();
+        run({BatchRecord{"app.dat", 5000, kit::sha1_hex(body)}});
+        EXPECT_EQ(testkit::read_all(dir / "app.dat"), "installed") << name;
+        ASSERT_FALSE(messages.empty()) << name;
+        EXPECT_EQ(messages.back().rfind("error Error saat mengunduh app.dat: ", 0), 0u) << name << ": " << messages.back();
+        EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"app.dat"})) << name;
+    }
+    settings().max_file_bytes = saved_bound;
+}
+
 TEST_F(Batch, FileLargerThanAnyBodyLimitArrivesWhole) {
     std::string body(20u << 20, '\0');
     for (std::size_t i = 0; i < body.size(); i += 4096) body[i] = static_cast<char>(i >> 12);
