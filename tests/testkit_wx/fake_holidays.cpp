@@ -1,5 +1,7 @@
 #include "testkit_wx.h"
 
+#include "hostile_replies.h"
+
 namespace testkit_wx {
 
 FakeHolidayServer::FakeHolidayServer() {
@@ -40,6 +42,10 @@ void FakeHolidayServer::serve_public(const httplib::Request& req, httplib::Respo
         res.status = 503;
         return;
     }
+    if (dripping_.count(year)) {
+        testkit::dripping_body(res);
+        return;
+    }
     auto it = public_.find({year, req.matches[2]});
     res.set_content(it == public_.end() ? "[]" : it->second, "application/json");
 }
@@ -53,6 +59,14 @@ void FakeHolidayServer::set_public_holidays(int year, const std::string& json,
 void FakeHolidayServer::set_custom_document(const std::string& json, const std::string& country) {
     std::lock_guard<std::mutex> lock(mutex_);
     custom_[country] = json;
+}
+
+void FakeHolidayServer::set_dripping(int year, bool dripping) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (dripping)
+        dripping_.insert(year);
+    else
+        dripping_.erase(year);
 }
 
 void FakeHolidayServer::set_offline(bool offline) {

@@ -85,6 +85,9 @@ public:
     void set_custom_document(const std::string& json, const std::string& country = "ID");
     // Offline: every request fails with status 503 at once (still counted).
     void set_offline(bool offline);
+    // Dripping: the public holidays of that year come one byte at a time, without end, so only
+    // the bound on the whole transfer ends the request.
+    void set_dripping(int year, bool dripping);
     void hold_year(int year);
     // Holds only the next request for that year; later ones are answered at once.
     void hold_next_request(int year);
@@ -108,6 +111,7 @@ private:
     std::map<int, int> requests_;
     bool closing_ = false;
     bool offline_ = false;
+    std::set<int> dripping_;
     httplib::Server http_;
     std::unique_ptr<testkit::ServerThread> running_;
 };

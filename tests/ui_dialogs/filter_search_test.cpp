@@ -226,3 +226,29 @@ TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
         clear_recordings();
     }
 }
+
+// A server that sends a year's answer one byte at a time holds a filtered key only as long as
+// the bound on the whole transfer, once per year: the key ends, and the next one is answered.
+TEST_F(FilterSearchTest, ADrippingServerHoldsAFilteredKeyOnlyForItsBound) {
+    auto& limits = holidays::settings();
+    const long saved_total = limits.total_timeout_seconds;
+    limits.total_timeout_seconds = 1;
+    serve(2090, {{"2090-07-01", "Past"}});
+    open_frame_at(2090, 12, 20);
+    set_filter("red_only", "all");
+    for (int year = 2091; year <= 2093; ++year) server.set_dripping(year, true);
+
+    const auto start = std::chrono::steady_clock::now();
+    send_key(*frame, WXK_RIGHT);
+    const auto held = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(wait_for_text(NO_FURTHER));
+    EXPECT_EQ(frame->current_date, ymd(2090, 12, 20));
+    // Two or three years at one second each, never the minutes a transfer without end would take.
+    EXPECT_LT(held, std::chrono::seconds(8));
+
+    for (int year = 2091; year <= 2093; ++year) server.set_dripping(year, false);
+    clear_recordings();
+    send_key(*frame, WXK_LEFT);
+    EXPECT_EQ(frame->current_date, ymd(2090, 7, 1));
+    limits.total_timeout_seconds = saved_total;
+}
