@@ -2,18 +2,36 @@
 # Installs what is missing, builds, and runs the whole test suite (GUI tests under Xvfb, a display each).
 # The test build points every server at 127.0.0.1:9, where nothing listens, so no test and no
 # program run by a test can reach beyond this machine; tests start their own fakes.
+# The suite then runs a second time, built with AddressSanitizer and UndefinedBehaviorSanitizer
+# into a folder of its own, so memory faults and undefined behaviour fail the command too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
-export VELKARO_BUILD_DIR=${VELKARO_TEST_BUILD_DIR:-$root/build-test}
+build=${VELKARO_TEST_BUILD_DIR:-$root/build-test}
+jobs=${VELKARO_JOBS:-$(nproc)}
 nowhere=http://127.0.0.1:9
-bash "$root/scripts/build.sh" \
-  -DVELKARO_MAKER_SERVER=$nowhere -DVELKARO_UPDATE_BASE_URL=$nowhere/update/ \
-  -DVELKARO_HOLIDAY_API=$nowhere -DVELKARO_LIBRARY_SERVER=$nowhere \
-  -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1
-# The parsers of what servers and the cache file hand us get a short fuzzing run each.
-bash "$root/fuzz/run.sh" "${VELKARO_FUZZ_SECONDS:-15}"
-cd "$VELKARO_BUILD_DIR"
+servers=(-DVELKARO_MAKER_SERVER=$nowhere -DVELKARO_UPDATE_BASE_URL=$nowhere/update/
+  -DVELKARO_HOLIDAY_API=$nowhere -DVELKARO_LIBRARY_SERVER=$nowhere
+  -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1)
 export LANG=C.UTF-8
-# GUI test programs start their own Xvfb display (tests/with-xvfb.sh).
-ctest --output-on-failure -j"${VELKARO_JOBS:-$(nproc)}" --timeout 600
+run_suite() {
+  # GUI test programs start their own Xvfb display (tests/with-xvfb.sh).
+  (cd "$1" && ctest --output-on-failure -j"$jobs" --timeout 600)
+}
+
+VELKARO_BUILD_DIR=$build bash "$root/scripts/build.sh" "${servers[@]}"
+# The parsers of what servers, the settings file, the catalogues and the cache file hand us get
+# a short fuzzing run each.
+bash "$root/fuzz/run.sh" "${VELKARO_FUZZ_SECONDS:-15}"
+run_suite "$build"
+
+# Leaks are not checked: the toolkit keeps its own allocations until the process ends.
+sanitized=${VELKARO_SANITIZE_BUILD_DIR:-$build-sanitize}
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+VELKARO_BUILD_DIR=$sanitized bash "$root/scripts/build.sh" "${servers[@]}" -DVELKARO_BUILD_BENCH=OFF \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
+echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "$sanitized"

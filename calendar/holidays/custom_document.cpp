@@ -66,7 +66,7 @@ CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
     try {
         document = std::make_shared<const Json>(parse_json_body(body));
     } catch (const JsonParseError& e) {
-        logger().error(fmt::format("Error parsing custom event data from {} for {}: {}", url, langcode, e.what()));
+        logger().error(fmt::format("Error parsing custom event data from {} for {}: {}", url, langcode, vlog::outside(e.what())));
         speak_translated("Error parsing custom event data for language {lang_val}.", langcode);
         return nullptr;
     }

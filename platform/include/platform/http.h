@@ -77,6 +77,13 @@ struct StreamHandlers {
 };
 Response stream(const Request& request, const StreamHandlers& handlers);
 
+// Set once at start-up, before any request.
+struct Settings {
+    // Sent with every request that names no User-Agent of its own; empty: none.
+    std::string user_agent;
+};
+Settings& settings();
+
 // CA bundle used to verify servers; empty = the system's trusted roots. Tests point it at their CA.
 void set_ca_bundle(const std::string& path);
 std::string ca_bundle();
