@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace platform::digest {
 namespace {
@@ -72,6 +73,9 @@ std::string sha256_hex(const std::string& bytes) {
 }
 
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path) {
+    // A FIFO would wait for a writer and a device never ends: only regular files are digested.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     Sha256 h;

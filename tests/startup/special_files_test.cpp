@@ -70,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                             return " - WARNING - config - Language file for 'id' in " + (dir / "locales").string() +
                                    " is not usable (cannot be read). Using NullTranslations.";
                         }},
+        // Looked for in the working directory, which is the program folder here.
+        SpecialFileCase{"SpeechLibraryFifo", "nvdaControllerClient32.dll", Kind::Fifo, nullptr,
+                        [](const fs::path&) {
+                            return " - ERROR - nvda - Failed to load nvdaControllerClient32.dll: the file cannot be read";
+                        }},
         SpecialFileCase{"UpdaterVersionFifo", "updater.version", Kind::Fifo, nullptr,
                         [](const fs::path&) { return " - WARNING - root - Updater check failed: "; }}),
     [](const auto& info) { return std::string(info.param.name); });
