@@ -27,7 +27,9 @@ run_suite "$build"
 
 # Leaks are not checked: the toolkit keeps its own allocations until the process ends.
 sanitized=${VELKARO_SANITIZE_BUILD_DIR:-$build-sanitize}
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+# g++ warns of uninitialised members inside std::regex under AddressSanitizer alone (a false
+# alarm of its instrumented code, not of ours); the unsanitized build keeps that warning.
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -Wno-maybe-uninitialized"
 VELKARO_BUILD_DIR=$sanitized bash "$root/scripts/build.sh" "${servers[@]}" -DVELKARO_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
