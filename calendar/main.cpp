@@ -6,11 +6,15 @@
 #include "filedater.h"
 #include "holidays.h"
 #include "nvda.h"
+#include "platform/http.h"
+#include "vars.h"
 
 int main() {
     try {
         vlog::configure();
         velkaro::remove_leftover_temp_files();
+        // Every request of the calendar names it, unless it names itself otherwise.
+        platform::http::settings().user_agent = std::string(vars::APP_NAME) + "/" + vars::APP_VERSION;
         nvda::setup();
         config::init_config();
         holidays::setup();

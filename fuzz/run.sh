@@ -15,7 +15,7 @@ cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang
   -DVELKARO_MAKER_SERVER=$nowhere -DVELKARO_UPDATE_BASE_URL=$nowhere/update/ \
   -DVELKARO_HOLIDAY_API=$nowhere -DVELKARO_LIBRARY_SERVER=$nowhere \
   -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1 >/dev/null
-targets=(public_answer custom_document cache_plaintext manifest)
+targets=(public_answer custom_document cache_plaintext manifest settings_file catalogue)
 cmake --build "$build" -j8 --target "${targets[@]/#/fuzz_}"
 mkdir -p "$build/fuzz/artifacts"
 for name in "${targets[@]}"; do

@@ -31,7 +31,7 @@ void install_catalogue(const std::string& lang, const std::string& vanished, boo
         logger().warning(vanished);
     } else if (opened.outcome == catalogue::Outcome::Unreadable) {
         logger().warning("Language file for '" + lang + "' in " + locale_dir_text() + " is not usable (" +
-                         opened.problem + "). Using NullTranslations.");
+                         vlog::outside(opened.problem) + "). Using NullTranslations.");
     } else if (report_loaded) {
         logger().info("Successfully loaded translation for language '" + lang + "'.");
     }
@@ -94,7 +94,7 @@ void init_config() {
 TranslationFunc set_language(const std::string& lang_code) {
     std::string lang = lang_code;
     if (!is_supported_language(lang)) {
-        logger().warning("Unsupported language: " + lang_code + ". Falling back to English.");
+        logger().warning("Unsupported language: " + vlog::outside(lang_code) + ". Falling back to English.");
         lang = "en";
     }
     auto active = state::active_catalogue();
@@ -116,7 +116,7 @@ TranslationFunc set_global_language(const std::string& lang_code) { return set_l
 void set_country(const std::string& country_code, bool force_update_name) {
     const auto* name = display_name(SUPPORTED_COUNTRIES(), country_code);
     if (!name) {
-        logger().warning("Unsupported country: " + country_code + ". No change made to country setting.");
+        logger().warning("Unsupported country: " + vlog::outside(country_code) + ". No change made to country setting.");
         return;
     }
     bool country_changed = country_code != current_country_code();

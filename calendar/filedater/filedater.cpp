@@ -73,7 +73,7 @@ void refresh(const fs::path& updater_path, const fs::path& version_file_path) {
         root_log().info("Updater is already up-to-date.");
         return;
     }
-    root_log().info("Updating Updater from " + local_ver + " to " + remote_ver);
+    root_log().info("Updating Updater from " + vlog::outside(local_ver) + " to " + vlog::outside(remote_ver));
     // Without a usable key no download could ever be trusted: fetch nothing.
     platform::signature::check_public_key(settings().public_key);
     std::string signature = fetch(url_of("Updater.exe.sig"), MAX_SIGNATURE_BYTES);

@@ -32,7 +32,7 @@ PublicPart fetch_public_holidays(int year, const std::string& country_code, cons
         logger().error(fmt::format("Nager API request failed for {}: {}.", where, e.what()));
         return {};
     } catch (const std::runtime_error& e) {  // JsonParseError, MalformedAnswer
-        logger().error(fmt::format("Error parsing Nager holiday data for {}: {}", where, e.what()));
+        logger().error(fmt::format("Error parsing Nager holiday data for {}: {}", where, vlog::outside(e.what())));
         speak_translated("Error parsing holiday data from main API.");
         return {};
     }

@@ -102,7 +102,7 @@ void load_global_cache_from_disk() {
         }
     } catch (const std::exception& e) {
         logger().error(fmt::format("Error loading or decrypting cache from {}: {}. Starting with empty caches.",
-                                   path.string(), e.what()));
+                                   path.string(), vlog::outside(e.what())));
         clear_caches();
     }
 }

@@ -74,7 +74,7 @@ CustomFetch fetch_custom_document(const std::string& langcode, bool renew) {
     try {
         document = std::make_shared<const Json>(parse_json_body(body));
     } catch (const JsonParseError& e) {
-        logger().error(fmt::format("Error parsing custom event data from {} for {}: {}", url, langcode, e.what()));
+        logger().error(fmt::format("Error parsing custom event data from {} for {}: {}", url, langcode, vlog::outside(e.what())));
         speak_translated("Error parsing custom event data for language {lang_val}.", langcode);
         return {};
     }

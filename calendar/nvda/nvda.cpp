@@ -110,7 +110,7 @@ void speak(const std::string& text) {
         }
         return;
     }
-    logger().warning("NVDA not available. Speak request ignored for: " + text);
+    logger().warning("NVDA not available. Speak request ignored for: " + vlog::outside(text));
     std::string line = "Simulated Speak (NVDA not loaded): " + text + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);

@@ -1,10 +1,14 @@
 #include "ui/FilterDialog.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 #include <wx/statbox.h>
 
 #include "ui/filter.h"
@@ -66,6 +70,8 @@ void FilterDialog::InitUI() {
     reset_button->Bind(wxEVT_BUTTON, &FilterDialog::OnReset, this);
     close_button->Bind(wxEVT_BUTTON, &FilterDialog::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &FilterDialog::OnCharHook, this);
+    rb_red_date_status->Bind(wxEVT_KEY_UP, &FilterDialog::OnRadioKeyUp, this);
+    rb_red_date_status->Bind(wxEVT_SET_FOCUS, &FilterDialog::OnRadioFocus, this);
 }
 
 void FilterDialog::SetInitialValues() {
@@ -123,7 +129,43 @@ void FilterDialog::OnCharHook(wxKeyEvent& event) {
         EndModal(wxID_CANCEL);
         return;
     }
+    if (event.GetEventObject() == rb_red_date_status && choose_by_arrow(event.GetKeyCode())) {
+        arrow_pressed_here = true;
+        return;
+    }
     event.Skip();
+}
+
+// Where the toolkit moves the focus between the items itself, the press never reaches us: the
+// release of the arrow key then chooses the item, which the focus has already reached.
+void FilterDialog::OnRadioKeyUp(wxKeyEvent& event) {
+    event.Skip();
+    const bool entering = std::exchange(entered_by_arrow, false);
+    if (std::exchange(arrow_pressed_here, false) || entering) return;
+    choose_by_arrow(event.GetKeyCode());
+}
+
+// An arrow that brings the focus into the group from another control lands on the chosen item;
+// its release must not choose another one.
+void FilterDialog::OnRadioFocus(wxFocusEvent& event) {
+    event.Skip();
+    entered_by_arrow = false;
+    for (wxKeyCode key : {WXK_UP, WXK_DOWN, WXK_LEFT, WXK_RIGHT}) entered_by_arrow |= wxGetKeyState(key);
+}
+
+// An arrow key in the red-date group chooses the item it moves to, wrapping at the ends, as radio
+// groups do for screen-reader users elsewhere; moving the focus alone would leave the user
+// hearing one item while another stays chosen. The focus follows the chosen item.
+bool FilterDialog::choose_by_arrow(int key_code) {
+    int step = 0;
+    if (key_code == WXK_UP || key_code == WXK_LEFT) step = -1;
+    if (key_code == WXK_DOWN || key_code == WXK_RIGHT) step = 1;
+    const int count = static_cast<int>(rb_red_date_status->GetCount());
+    if (step == 0 || count == 0) return false;
+    const int current = std::max(rb_red_date_status->GetSelection(), 0);
+    rb_red_date_status->SetSelection((current + step + count) % count);
+    rb_red_date_status->SetFocus();
+    return true;
 }
 
 wxString FilterDialog::tr(const char* text) const { return ui::to_wx(_(text)); }

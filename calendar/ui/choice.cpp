@@ -3,6 +3,8 @@
 #include "ui.h"
 
 #include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/sizer.h>
 
 #include "config.h"
 #include "nvda.h"
@@ -44,6 +46,19 @@ int position_of(const config::ChoiceTable& table, const std::string& current) {
     return 0;
 }
 
+// The toolkit sizes the list for fewer rows than a row takes on screen (the sixth country needed
+// scrolling): every entry gets the room of a row of text and the theme's padding.
+void show_every_entry(wxSingleChoiceDialog& dlg, std::size_t count) {
+    for (wxWindow* child : dlg.GetChildren()) {
+        auto* list = dynamic_cast<wxListBox*>(child);
+        if (!list) continue;
+        const int row = list->GetCharHeight() + 10;
+        list->SetMinSize(wxSize(list->GetBestSize().x, row * static_cast<int>(count) + 4));
+        dlg.GetSizer()->SetSizeHints(&dlg);
+        dlg.Centre();
+    }
+}
+
 // The confirmed code, or nothing when the user cancelled.
 std::optional<std::string> ask_choice(CalendarFrame& frame, const ChoiceVariant& variant) {
     const config::ChoiceTable& table = variant.table();
@@ -52,6 +67,7 @@ std::optional<std::string> ask_choice(CalendarFrame& frame, const ChoiceVariant&
     wxSingleChoiceDialog dlg(&frame, ui::to_wx(frame._(variant.message)),
                              ui::to_wx(frame._(variant.caption)), display_names, nullptr,
                              wxCHOICEDLG_STYLE);
+    show_every_entry(dlg, table.size());
     dlg.SetSelection(position_of(table, variant.current_value()));
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     const int selection_idx = dlg.GetSelection();

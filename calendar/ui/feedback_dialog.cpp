@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textwrapper.h>
 
 #include "config.h"
 #include "feedback.h"
@@ -24,6 +25,25 @@ const char* CONSENT_TEXT =
     "relevant, and intended to help improve this application. Irrelevant or misleading "
     "submissions, including spam or inappropriate content, may be disregarded. By continuing, you "
     "agree to our terms and conditions regarding data usage during the beta testing phase.";
+
+// The consent text is one long sentence: unwrapped, it made the dialog wider than the screen. Its
+// lines break at blanks, no wider than the dialog's own 500 pixels hold beside the check mark.
+constexpr int CONSENT_WIDTH = 440;
+
+class LineBreaker : public wxTextWrapper {
+public:
+    wxString wrapped(wxWindow* win, const wxString& text, int width) {
+        Wrap(win, text, width);
+        return lines_;
+    }
+
+protected:
+    void OnOutputLine(const wxString& line) override { lines_ += line; }
+    void OnNewLine() override { lines_ += '\n'; }
+
+private:
+    wxString lines_;
+};
 
 // Rows 1 to 4: each label directly before its field, so the tab order reads label, field.
 void add_text_fields(FeedbackDialog& d, const TranslationFunc& _) {
@@ -45,7 +65,8 @@ void add_file_consent_and_buttons(FeedbackDialog& d, const TranslationFunc& _) {
     d.btn_browse = new wxButton(d.dialog, wxID_ANY, to_wx(_("Attach .log File")));
     d.hbox_file->Add(d.btn_browse, 0, wxEXPAND, 0);
     d.vbox->Add(d.hbox_file, 0, wxEXPAND | wxALL, 10);
-    d.chk_agree = new wxCheckBox(d.dialog, wxID_ANY, to_wx(_(CONSENT_TEXT)));
+    d.chk_agree = new wxCheckBox(d.dialog, wxID_ANY, wxEmptyString);
+    d.chk_agree->SetLabel(LineBreaker().wrapped(d.chk_agree, to_wx(_(CONSENT_TEXT)), CONSENT_WIDTH));
     d.vbox->Add(d.chk_agree, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     d.hbox_btns = new wxBoxSizer(wxHORIZONTAL);
     d.btn_submit = new wxButton(d.dialog, wxID_ANY, to_wx(_("Submit")));
@@ -59,6 +80,15 @@ void bind_buttons(const std::shared_ptr<FeedbackDialog>& d) {
     d->btn_browse->Bind(wxEVT_BUTTON, [d](wxCommandEvent& e) { d->onBrowseFB(e); });
     d->btn_submit->Bind(wxEVT_BUTTON, [d](wxCommandEvent& e) { d->onSubmitFB(e); });
     d->btn_cancel->Bind(wxEVT_BUTTON, [d](wxCommandEvent& e) { d->on_cancel(e); });
+    // Escape ends the dialog as Cancel does, from whichever control has the focus.
+    d->dialog->Bind(wxEVT_CHAR_HOOK, [d](wxKeyEvent& e) {
+        if (e.GetKeyCode() != WXK_ESCAPE) {
+            e.Skip();
+            return;
+        }
+        wxCommandEvent cancel(wxEVT_BUTTON, d->btn_cancel->GetId());
+        d->on_cancel(cancel);
+    });
 }
 
 }  // namespace

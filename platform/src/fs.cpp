@@ -141,6 +141,10 @@ void remove_leftover_temp_files(const std::filesystem::path& folder) {
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path, std::size_t max_bytes) {
+    // Opening a FIFO waits for a writer and a device can be endless: only a regular file (or a
+    // link to one) is ever opened.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string data;

@@ -155,7 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
         CountryCase{"Unknown", "XX", true, "JP", "Jepang (lama)", false,
                     "Unsupported country: XX. No change made to country setting."},
         CountryCase{"WrongCase", "id", true, "JP", "Jepang (lama)", false,
-                    "Unsupported country: id. No change made to country setting."}),
+                    "Unsupported country: id. No change made to country setting."},
+        // Outside bytes in the code reach the log escaped, whole, and cut when they run long.
+        CountryCase{"NulAndControlCharacters", std::string("J") + '\0' + "P\x1b\xff", true, "JP", "Jepang (lama)",
+                    false, "Unsupported country: J\\x00P\\x1B\\xFF. No change made to country setting."},
+        CountryCase{"TenMegabytes", std::string(10 * 1024 * 1024, 'X'), true, "JP", "Jepang (lama)", false,
+                    "Unsupported country: " + std::string(300, 'X') +
+                        "...[cut, 10485760 bytes in all]. No change made to country setting."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LanguageTest, GlobalCountryWithCurrentCodeRefreshesTheNameOnly) {

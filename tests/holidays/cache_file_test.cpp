@@ -10,6 +10,7 @@
 #include "jsonw.h"
 #include "platform/base64.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
 
 using holidays::Json;
 using holidays::MergedCacheKey;
@@ -189,6 +190,36 @@ TEST_F(CacheFile, AnUnusableFileLeavesBothCachesEmptyAndTheFileAsItWas) {
         if (!c.decrypt_failure) {
             EXPECT_NE(logged[0].find(". Starting with empty caches."), std::string::npos) << logged[0];
         }
+    }
+}
+
+// The parser's excerpt of a broken file is outside text: one short line of UTF-8 in the log, not
+// kilobytes of base64 or raw bytes.
+TEST_F(CacheFile, AnUnusableFileIsLoggedInOneShortLineOfText) {
+    store_raw("en", "{\"history\": \"" + std::string(6000, 'x') + "\"}");
+    holidays::save_global_cache_to_disk();
+    const std::string good = testkit::read_all(cache_file());
+    struct Case {
+        const char* name;
+        std::string bad;
+        bool cut;  // the excerpt is longer than a log line takes
+    };
+    const std::vector<Case> cases{
+        {"cut in the ciphertext", good.substr(0, good.size() / 2), true},
+        {"raw bytes", "{\"nonce\": \"\xff\xfe\x01\x1b\"}", false},
+        {"control characters", "{\"nonce\": \"\x01\x1b[2J\"}", false},
+    };
+    const std::size_t path_size = holidays::ENCRYPTED_CACHE_FILEPATH().string().size();
+    for (const auto& [name, bad, cut] : cases) {
+        testkit::write_all(cache_file(), bad);
+        clear_log();
+        restart();
+        const auto logged = lines();
+        ASSERT_EQ(logged.size(), 1u) << name;
+        EXPECT_LT(logged[0].size(), path_size + 1000) << name << ": " << logged[0].size() << " bytes";
+        EXPECT_EQ(logged[0].find("...[cut, ") != std::string::npos, cut) << name << ": " << logged[0];
+        EXPECT_EQ(platform::utf8::decode_lossy(logged[0]), logged[0]) << name;
+        for (unsigned char c : logged[0]) EXPECT_GE(c, 0x20) << name;
     }
 }
 

@@ -21,8 +21,12 @@ TEST_F(NvdaSetup, WithoutTheLibraryEveryTextIsLoggedAndPrinted) {
         nvda::speak(text);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Simulated Speak (NVDA not loaded): " + text + "\n");
     }
+    // The log line carries a line break of the text escaped, so it stays one line.
     std::vector<std::string> expected;
-    for (const auto& text : SAMPLE_TEXTS) expected.push_back("WARNING NVDA not available. Speak request ignored for: " + text);
+    for (const auto& text : SAMPLE_TEXTS) {
+        expected.push_back("WARNING NVDA not available. Speak request ignored for: " +
+                           (text == "line one\nline two" ? std::string("line one\\nline two") : text));
+    }
     EXPECT_EQ(lines(), expected);
 }
 

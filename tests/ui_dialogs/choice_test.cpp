@@ -9,6 +9,7 @@
 
 #include "config.h"
 #include "dialogs_fixture.h"
+#include "modal_script.h"
 #include "platform/fs.h"
 
 using namespace dialogs_test;
@@ -189,4 +190,34 @@ TEST_F(ChoiceTest, AFailedSaveIsToldAndTheWindowStaysUsable) {
     EXPECT_EQ(config::current_country_code(), "GB");
     send_key(*frame, WXK_RIGHT);
     EXPECT_TRUE(wait_for_sound("move.wav")) << "the window still answers keys";
+}
+
+// The list is shown, not merely filled: on screen every entry has a row without scrolling.
+TEST_F(ChoiceTest, ListShowsEveryEntryWithoutScrolling) {
+    serve(2030, {{"2030-03-10", "Red A"}});
+    open_frame_at(2030, 3, 10);
+    for (const char* lang : {"en", "id"}) {
+        config::set_global_language(lang);
+        for (int key : {'L', 'C'}) {
+            SCOPED_TRACE(std::string(lang) + " " + static_cast<char>(key));
+            int per_page = -1, entries = -1;
+            ModalScript script;
+            script.then([&](wxDialog& d) {
+                wxListBox* list = nullptr;
+                for (wxWindow* child : d.GetChildren())
+                    if (auto* l = dynamic_cast<wxListBox*>(child)) list = l;
+                if (list) {
+                    entries = static_cast<int>(list->GetCount());
+                    // The rows are laid out once the list is on screen.
+                    pump_until([&] { return list->GetCountPerPage() >= entries; }, std::chrono::seconds(1));
+                    per_page = list->GetCountPerPage();
+                }
+                d.EndModal(wxID_CANCEL);
+            });
+            send_key(*frame, key);
+            EXPECT_EQ(entries, key == 'L' ? 2 : 6);
+            EXPECT_GE(per_page, entries);
+        }
+    }
+    config::set_global_language("en");
 }

@@ -1,6 +1,9 @@
 // The filter dialog as the F key opens it over the shown year: its entries, how it shows the
 // window's filter, and what Apply, Reset, Close and Escape hand back.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
@@ -11,6 +14,7 @@
 #include "dialogs_fixture.h"
 #include "modal_script.h"
 #include "ui/FilterDialog.h"
+#include "ui/filter.h"
 
 using namespace dialogs_test;
 using namespace testkit_wx;
@@ -258,4 +262,79 @@ TEST_F(FilterDialogTest, ControlsFollowTheLayoutInTheActiveLanguage) {
             EXPECT_FALSE(wxIsStockID(button->GetId())) << button->GetLabel();
         }
     }
+}
+
+namespace {
+
+// How an arrow key reaches the red-date group: the whole key through the char hook, or only its
+// release, as on this toolkit, which moves the focus between the items itself.
+enum class Arrival { Press, ReleaseOnly, PressAndRelease };
+
+void arrow(FilterDialog& d, int key, Arrival how) {
+    if (how != Arrival::ReleaseOnly) {
+        EXPECT_TRUE(press_key(*d.rb_red_date_status, key));
+    }
+    if (how == Arrival::Press) return;
+    wxKeyEvent up(wxEVT_KEY_UP);
+    up.m_keyCode = key;
+    up.SetEventObject(d.rb_red_date_status);
+    d.rb_red_date_status->HandleWindowEvent(up);
+}
+
+}  // namespace
+
+// Down then Apply applied "All Dates" while the user heard "Red Dates Only": an arrow key now
+// chooses the item it moves to.
+TEST_F(FilterDialogTest, ArrowKeysInTheRedDateGroupChooseTheItem) {
+    struct Case {
+        const char* name;
+        int start;
+        int key;
+        Arrival how;
+        int chosen;
+    };
+    const std::vector<Case> cases{
+        {"down", 0, WXK_DOWN, Arrival::Press, 1},
+        {"down wraps", 1, WXK_DOWN, Arrival::Press, 0},
+        {"up wraps", 0, WXK_UP, Arrival::Press, 1},
+        {"right", 0, WXK_RIGHT, Arrival::Press, 1},
+        {"left", 1, WXK_LEFT, Arrival::Press, 0},
+        {"release only", 0, WXK_DOWN, Arrival::ReleaseOnly, 1},
+        {"press and release is one step", 0, WXK_DOWN, Arrival::PressAndRelease, 1},
+    };
+    open_year_with_types();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame->active_filters = filter_of(c.start == 1 ? "red_only" : "all", "all");
+        int chosen = -1;
+        script.then([&](wxDialog& d) {
+            FilterDialog& dlg = as_filter(d);
+            dlg.rb_red_date_status->SetFocus();
+            arrow(dlg, c.key, c.how);
+            chosen = dlg.rb_red_date_status->GetSelection();
+            click(*dlg.apply_button);
+        });
+        send_key(*frame, 'F');
+        settle(50ms);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(ui::filter_value(frame->active_filters, "red_date_status"), c.chosen == 1 ? "red_only" : "all");
+    }
+}
+
+// The real keyboard: a Down key pressed on the display, with the first item focused.
+TEST_F(FilterDialogTest, DownOnTheKeyboardChoosesRedDatesOnly) {
+    open_year_with_types();
+    int chosen = -1;
+    script.then([&](wxDialog& d) {
+        FilterDialog& dlg = as_filter(d);
+        pump_until([&] { return dlg.IsShownOnScreen(); });
+        dlg.rb_red_date_status->SetFocus();
+        pump();
+        std::system("xdotool search --name '^Filter Events$' windowfocus --sync key Down >/dev/null 2>&1 &");
+        pump_until([&] { return dlg.rb_red_date_status->GetSelection() == 1; }, std::chrono::seconds(5));
+        chosen = dlg.rb_red_date_status->GetSelection();
+        click(*dlg.close_button);
+    });
+    send_key(*frame, 'F');
+    EXPECT_EQ(chosen, 1);
 }

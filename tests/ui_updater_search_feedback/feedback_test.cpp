@@ -338,6 +338,58 @@ TEST_F(Feedback, TextsFollowTheLanguage) {
     expect_box("Judul dan Pesan wajib diisi.", "Kesalahan", wxICON_ERROR);
 }
 
+// The consent text once wrapped made the dialog 2,314 px wide in English and 2,655 px in
+// Indonesian: it must fit the smallest screen the calendar is used on, every control inside it.
+TEST_F(Feedback, FitsA1024By768ScreenInBothLanguages) {
+    const wxSize screen(1024, 768);
+    for (const char* lang : {"en", "id"}) {
+        SCOPED_TRACE(lang);
+        config::set_global_language(lang);
+        const std::string consent = config::get_translation_func()(
+            "By submitting this feedback, you confirm that the information you provide is truthful, "
+            "relevant, and intended to help improve this application. Irrelevant or misleading "
+            "submissions, including spam or inappropriate content, may be disregarded. By continuing, you "
+            "agree to our terms and conditions regarding data usage during the beta testing phase.");
+        ASSERT_TRUE(with_dialog([&](Controls& c) {
+            const wxSize size = c.dialog->GetSize();
+            EXPECT_LE(size.x, screen.x);
+            EXPECT_LE(size.y, screen.y);
+            const wxRect inside(wxPoint(0, 0), c.dialog->GetClientSize());
+            for (wxWindow* w : c.dialog->GetChildren()) {
+                EXPECT_TRUE(inside.Contains(w->GetRect()))
+                    << w->GetLabel().utf8_string().substr(0, 30) << " lies outside the dialog";
+            }
+            // Only the line breaks differ from the whole translated text.
+            wxString label = c.agree->GetLabel();
+            EXPECT_GT(label.Replace("\n", " "), 1);
+            EXPECT_EQ(label.utf8_string(), consent);
+        }));
+    }
+    config::set_global_language("en");
+}
+
+TEST_F(Feedback, EscapeEndsTheDialogAsCancelDoes) {
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("typed", "text", true);
+        for (wxWindow* focus : std::vector<wxWindow*>{c.message, c.agree}) {
+            wxKeyEvent other(wxEVT_CHAR_HOOK);
+            other.m_keyCode = 'x';
+            other.SetEventObject(focus);
+            focus->HandleWindowEvent(other);
+            EXPECT_TRUE(c.dialog->IsModal()) << "a key other than Escape ended the dialog";
+        }
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(c.message);
+        c.message->HandleWindowEvent(escape);
+        EXPECT_FALSE(c.dialog->IsModal());
+    }));
+    EXPECT_EQ(dialog_result, wxID_CANCEL);
+    testkit_wx::settle();
+    EXPECT_EQ(count(endpoint), 0u);
+    EXPECT_TRUE(testkit::spoken_texts().empty());
+}
+
 TEST_F(Feedback, ClientAddressIsDottedOrNotAvailable) {
     EXPECT_EQ(frame->get_ip(), "127.0.0.1");
     feedback::settings().ip_probe_address = "not an address";

@@ -63,7 +63,8 @@ void remove_leftover_temp_files(const std::filesystem::path& folder);
 // Replaces `target` by `source` (same folder) in one step.
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target);
 
-// Whole file as bytes; nullopt when it cannot be opened/read or is larger than `max_bytes`.
+// Whole file as bytes; nullopt when it is not a regular file (a folder, FIFO, socket or device),
+// cannot be opened or read, or is larger than `max_bytes`.
 std::optional<std::string> read_file(const std::filesystem::path& path,
                                      std::size_t max_bytes = static_cast<std::size_t>(-1));
 

@@ -94,4 +94,8 @@ inline void append(std::string& out, char32_t cp) {
 // byte for byte (a byte-order mark and line ends included).
 std::string decode_lossy(std::string_view bytes);
 
+// Length of the well-formed sequence that starts at `at` (1 to 4), or 0 when the byte there
+// begins an ill-formed one.
+std::size_t sequence_at(std::string_view bytes, std::size_t at);
+
 }  // namespace platform::utf8

@@ -67,6 +67,9 @@ std::string sha256_hex(const std::string& bytes) { return bytes_hex(EVP_sha256()
 std::string sha1_hex(const std::string& bytes) { return bytes_hex(EVP_sha1(), bytes); }
 
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path) {
+    // A FIFO would wait for a writer and a device never ends: only regular files are digested.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     try {
         return file_hex(EVP_sha256(), path, 65536);
     } catch (const std::system_error&) {

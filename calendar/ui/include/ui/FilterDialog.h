@@ -11,6 +11,7 @@
 class wxButton;
 class wxChoice;
 class wxCommandEvent;
+class wxFocusEvent;
 class wxKeyEvent;
 class wxPanel;
 class wxRadioBox;
@@ -43,4 +44,9 @@ public:
 private:
     wxString tr(const char* text) const;
     void select_type_entry(const std::string& text);
+    bool choose_by_arrow(int key_code);
+    void OnRadioKeyUp(wxKeyEvent& event);
+    void OnRadioFocus(wxFocusEvent& event);
+    bool arrow_pressed_here = false;  // the char hook chose already for this arrow key
+    bool entered_by_arrow = false;    // the focus came into the group with this arrow key
 };
