@@ -3,8 +3,8 @@
 namespace platform::utf8 {
 
 std::size_t sequence_at(std::string_view bytes, std::size_t at) {
-    long n = scan(bytes, at);
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+    const Decoded d = decode(bytes, at);
+    return d.well_formed ? d.length : 0;
 }
 
 std::string decode_lossy(std::string_view bytes) {
