@@ -17,7 +17,7 @@ install_packages() {
   # libgnutls30 is only a recommendation of wine, but its TLS needs it; the autotools rebuild
   # libsodium's configure, which Debian's source ships without.
   local pkgs=(g++-mingw-w64-x86-64-posix wine wine64 libgnutls30 libz-mingw-w64-dev
-              autoconf automake libtool make dpkg-dev googletest) missing=() p
+              autoconf automake libtool make dpkg-dev googletest "${header_packages[@]}") missing=() p
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
@@ -123,10 +123,20 @@ build_sodium() {
   make -j"$jobs" && make install
 }
 
+# The header-only libraries (JSON, named placeholders, calendar arithmetic) are the same for
+# every system: Debian's own headers, copied into a prefix of their own so that the Windows build
+# never sees the rest of /usr/include.
+header_packages=(nlohmann-json3-dev libfmt-dev libhowardhinnant-date-dev)
+stage_headers() {
+  mkdir -p "$2/include"
+  cp -r /usr/include/nlohmann /usr/include/fmt /usr/include/date "$2/include/"
+}
+
 install_packages
 prefixes=()
 build_cached wxwidgets "$(key_of "$(source_version libwxbase3.2-1)" "${wx_configure[@]}")" build_wx
 build_cached googletest "$(key_of "$(source_version googletest)" "${gtest_configure[@]}" \
   "$(sha256sum "$root/cmake/mingw-w64-x86_64.cmake")")" build_gtest
 build_cached libsodium "$(key_of "$(source_version libsodium23)" "${sodium_configure[@]}")" build_sodium
+build_cached headers "$(key_of $(dpkg-query -W -f='${Package}=${Version} ' "${header_packages[@]}"))" stage_headers
 (IFS=';'; echo "${prefixes[*]}")

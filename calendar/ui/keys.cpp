@@ -3,14 +3,16 @@
 #include "ui.h"
 
 #include <ctime>
+#include <stdexcept>
 
-#include <date/tz.h>
+#include <date/date.h>
 #include <fmt/format.h>
 
 #include "config.h"
 #include "nvda.h"
 #include "sounds.h"
 #include "navigation.h"
+#include "platform/zone_time.h"
 #include "ui/dates.h"
 
 namespace {
@@ -64,9 +66,9 @@ auto find_key(const Table& table, int key_code) -> decltype(&table[0]) {
 }
 
 std::string time_now_in_zone(const std::string& zone_name) {
-    auto now = date::make_zoned(date::locate_zone(zone_name),
-                                date::floor<std::chrono::seconds>(ui::dtime::now()));
-    auto local = now.get_local_time();
+    const auto seconds = platform::zone_time::local_seconds(zone_name, ui::dtime::now());
+    if (!seconds) throw std::runtime_error("unknown time zone " + zone_name);
+    const date::local_seconds local{*seconds};
     auto day = date::floor<date::days>(local);
     date::hh_mm_ss<std::chrono::seconds> clock{local - day};
     std::tm tm{};

@@ -93,7 +93,7 @@ TEST_F(LanguageTest, SameLanguageWithLoadedCatalogueOnlySetsTheTimeLocale) {
     auto fn = config::set_language("id");
     EXPECT_FALSE(saved());
     EXPECT_EQ(fn("Japan"), "Jepang");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"INFO - config - Successfully set LC_TIME to id_ID.UTF-8 for language id."}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"INFO - config - Successfully set LC_TIME to " VK_TAKEN_ID " for language id."}));
 }
 
 // No English catalogue ships: English is the null catalogue, so asking for it again reloads.
@@ -106,7 +106,7 @@ TEST_F(LanguageTest, SameLanguageWithNullCatalogueRetries) {
     EXPECT_EQ(lines(), (std::vector<std::string>{
                            "INFO - config - Retrying language load for 'en' as it was previously NullTranslations.",
                            "INFO - config - Successfully loaded translation for language 'en'.",
-                           "INFO - config - Successfully set LC_TIME to en_US.UTF-8 for language en.",
+                           "INFO - config - Successfully set LC_TIME to " VK_TAKEN_EN " for language en.",
                        }));
     EXPECT_EQ(config_text(), settings_text("en", "GB"));
     EXPECT_EQ(config::current_country_name(), "United Kingdom");

@@ -42,8 +42,8 @@ const std::string ID_OPTIONS = "['id_ID.UTF-8', 'id_ID', 'Indonesian_Indonesia.1
 
 TEST_F(TimeLocaleTest, RealRuntimeTakesTheFirstCandidate) {
     ASSERT_TRUE(config::_set_system_locale("id"));
-    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)), "id_ID.UTF-8");
-    EXPECT_EQ(lines(), (std::vector<std::string>{"INFO - config - Successfully set LC_TIME to id_ID.UTF-8 for language id."}));
+    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)), VK_SETTING_ID);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"INFO - config - Successfully set LC_TIME to " VK_TAKEN_ID " for language id."}));
     std::tm tm{};
     tm.tm_mon = 0;
     tm.tm_wday = 1;
@@ -61,7 +61,7 @@ TEST_F(TimeLocaleTest, RealRuntimeRefusingTheOnlyCandidateKeepsC) {
 
 TEST_F(TimeLocaleTest, StartupSetsTheLocaleOfTheLanguage) {
     config::init_config();
-    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)), "en_US.UTF-8");
+    EXPECT_EQ(std::string(std::setlocale(LC_TIME, nullptr)), VK_SETTING_EN);
 }
 
 TEST_F(TimeLocaleTest, LaterCandidateAcceptedWhenEarlierOnesAreRefused) {

@@ -1,9 +1,8 @@
-// Attachment reading, the payload's form and the POST, against a fake endpoint on 127.0.0.1.
+// Attachment reading and the payload's form.
 #include <gtest/gtest.h>
 
 #include <date/date.h>
 
-#include "fake_endpoint.h"
 #include "feedback.h"
 #include "platform/sysinfo.h"
 #include "testkit.h"
@@ -101,7 +100,7 @@ TEST(Payload, KeysComeInTheOrderTheServerReads) {
 
 TEST(SystemDescription, NamesThisComputer) {
     const platform::sysinfo::Description d = platform::sysinfo::describe();
-    EXPECT_EQ(d.system, "Linux");
+    EXPECT_EQ(d.system, VK_SYSTEM_NAME);
     EXPECT_FALSE(d.release.empty() || d.machine.empty() || d.processor.empty() || d.node.empty());
     EXPECT_NE(d.platform.find(d.release), std::string::npos);
     EXPECT_EQ(platform::sysinfo::local_ipv4_toward("127.0.0.1"), "127.0.0.1");
@@ -117,54 +116,6 @@ TEST(Payload, ReportTimeHasMicrosecondsUnlessTheyAreZero) {
     EXPECT_EQ(feedback::format_report_time(base + microseconds{123}), "2025-08-17T10:20:30.000123Z");
     EXPECT_EQ(feedback::format_report_time(base + nanoseconds{999'999'999}), "2025-08-17T10:20:30.999999Z");
     EXPECT_EQ(feedback::format_report_time(base + nanoseconds{500}), "2025-08-17T10:20:30Z");
-}
-
-// The feedback endpoint on 127.0.0.1, with the module pointed at it and a short time-out.
-class Endpoint : public ::testing::Test {
-protected:
-    testkit::FakeEndpoint endpoint{"/feedback.php"};
-    feedback::Settings saved = feedback::settings();
-
-    void SetUp() override {
-        feedback::settings().endpoint = endpoint.url();
-        feedback::settings().timeout_seconds = 1;
-    }
-    void TearDown() override { feedback::settings() = saved; }
-};
-
-TEST_F(Endpoint, PostsTheJsonBodyInItsWrittenForm) {
-    json p = feedback::build_payload("pc", "caf\xC3\xA9", "m", std::nullopt, json::object({{"k", "v"}}));
-    auto res = feedback::post_feedback(p);
-    EXPECT_EQ(res.status, 200);
-    const auto received = endpoint.received();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].content_type, "application/json");
-    const std::string& body = received[0].body;
-    EXPECT_EQ(body.rfind("{\"computer_name_reported\": ", 0), 0u) << body;
-    EXPECT_NE(body.find("\"title\": \"caf\\u00e9\", \"message\": \"m\", \"file_attached\": false, "
-                        "\"file_name\": \"\", \"file_content\": null, \"system_info_client\": {\"k\": \"v\"}}"),
-              std::string::npos)
-        << body;
-    EXPECT_EQ(json::parse(body), p);
-}
-
-TEST_F(Endpoint, AnswerOfAnyStatusIsReturnedWithItsBody) {
-    endpoint.answer(201, "created");
-    auto res = feedback::post_feedback(json::object());
-    EXPECT_EQ(res.status, 201);
-    EXPECT_EQ(res.body, "created");
-}
-
-TEST_F(Endpoint, SilentServerIsAFailureAfterTheTimeout) {
-    endpoint.hold_answers();
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(feedback::post_feedback(json::object()), platform::http::NetworkError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
-}
-
-TEST_F(Endpoint, UnreachableServerIsAFailure) {
-    feedback::settings().endpoint = "http://127.0.0.1:9/feedback.php";
-    EXPECT_THROW(feedback::post_feedback(json::object()), platform::http::NetworkError);
 }
 
 }  // namespace

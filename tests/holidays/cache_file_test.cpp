@@ -121,6 +121,21 @@ TEST_F(CacheFile, EverySaveDrawsANewNonceAndBothFilesLoad) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() ), {}), 2);  // config.ini, data.dat
 }
 
+std::string data_file(const std::string& name) { return testkit::read_all(std::string(VK_SOURCE_DIR) + "/tests/data/" + name); }
+
+// A data.dat carried from one system to the other keeps the user's caches (tests/data).
+TEST_F(CacheFile, FilesMadeOnEitherSystemLoad) {
+    holidays::settings().encryption_key = data_file("cache-file-key.txt");
+    for (const char* name : {"cache-file-made-on-linux.dat", "cache-file-made-on-windows.dat"}) {
+        testkit::write_all(cache_file(), data_file(name));
+        restart();
+        EXPECT_EQ(merged_keys(), (std::vector<MergedCacheKey>{{2025, "ID", "en"}})) << name;
+        EXPECT_EQ(raw_keys(), std::vector<std::string>{"en"}) << name;
+        EXPECT_EQ(caches_text(), data_file("cache-file-plaintext.json")) << name;
+        EXPECT_TRUE(lines().empty()) << name;
+    }
+}
+
 std::string sealed(const std::string& plaintext, const holidays::Bytes& key) {
     return holidays::seal_cache_file(plaintext, key);
 }
