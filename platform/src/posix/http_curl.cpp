@@ -1,13 +1,14 @@
+// The HTTPS client on libcurl.
 #include "platform/http.h"
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+
+#include "../http_lines.h"
 
 namespace platform::http {
 namespace {
@@ -15,20 +16,6 @@ namespace {
 void global_init() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool iequals(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::string trim(std::string s) {
-    auto not_space = [](unsigned char c) { return !std::isspace(c); };
-    s.erase(s.begin(), std::find_if(s.begin(), s.end(), not_space));
-    s.erase(std::find_if(s.rbegin(), s.rend(), not_space).base(), s.end());
-    return s;
 }
 
 bool is_network_code(CURLcode c) {
@@ -74,11 +61,7 @@ struct Transfer {
     void on_status_line(const std::string& line) {
         response = Response{};
         headers_done = false;
-        auto sp1 = line.find(' ');
-        if (sp1 == std::string::npos) return;
-        auto sp2 = line.find(' ', sp1 + 1);
-        response.status = std::atol(line.substr(sp1 + 1, sp2 - sp1 - 1).c_str());
-        if (sp2 != std::string::npos) response.reason = trim(line.substr(sp2 + 1));
+        lines::read_status(line, response);
     }
 
     bool is_interim() const {
@@ -106,9 +89,7 @@ size_t header_line(Transfer* t, const std::string& line) {
     } else if (line == "\r\n" || line == "\n") {
         if (!t->on_header_end()) return 0;
     } else {
-        auto colon = line.find(':');
-        if (colon != std::string::npos)
-            t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+        lines::read_header(line, t->response);
     }
     return line.size();
 }
@@ -287,12 +268,6 @@ Response perform(const Request& req, Transfer& t) {
 
 }  // namespace
 
-std::optional<std::string> Response::header(const std::string& name) const {
-    for (const auto& [k, v] : headers)
-        if (iequals(k, name)) return v;
-    return std::nullopt;
-}
-
 Response send(const Request& request) {
     Transfer t;
     t.max_body = request.max_body_bytes;
@@ -303,21 +278,6 @@ Response stream(const Request& request, const StreamHandlers& handlers) {
     Transfer t;
     t.handlers = &handlers;
     return perform(request, t);
-}
-
-void check_status(const Response& response, const std::string& url, long lo, long hi) {
-    if (response.status < lo || response.status > hi)
-        throw StatusError(response.status, response.reason, url);
-}
-
-void raise_for_status(const Response& response, const std::string& url) {
-    if (response.status >= 400 && response.status <= 599)
-        throw StatusError(response.status, response.reason, url);
-}
-
-Settings& settings() {
-    static auto* s = new Settings{VELKARO_CA_BUNDLE};  // never destroyed: detached workers may still send
-    return *s;
 }
 
 }  // namespace platform::http
