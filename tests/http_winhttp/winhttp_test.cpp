@@ -93,7 +93,8 @@ TEST_F(WinHttp, PostSendsItsBodyAndHeaders) {
     EXPECT_EQ(http::send(req).body, "{\"a\": 1}|yes");
 }
 
-TEST_F(WinHttp, BodyOverTheBoundIsAnOtherFailure) {
+TEST_F(WinHttp, BodyCutShortOrOverTheBoundIsAnOtherFailure) {
+    EXPECT_EQ(failure_kind(get("/short")), Kind::other);
     auto req = get("/big");
     req.max_body_bytes = 1024 * 1024;
     EXPECT_EQ(failure_kind(req), Kind::other);

@@ -8,7 +8,7 @@ folder=$(mktemp -d)
 "$fake" "$folder" &
 pid=$!
 trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$folder"' EXIT
-for _ in $(seq 100); do
+for _ in $(seq 300); do  # 30 s at most, for a machine under load
   [ -f "$folder/servers" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

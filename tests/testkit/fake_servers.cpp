@@ -92,12 +92,12 @@ void make_chain(const std::filesystem::path& dir, CertificateKeys keys, const st
                 const std::string& server_name, long serial, const std::string& other_host_name = "") {
     Key ca_key = new_key(keys);
     Cert ca = new_cert(ca_key.get(), nullptr, nullptr, "Velkaro Test CA", serial);
-    Key key = new_key(keys);
+    Key key = new_key(CertificateKeys::ec);
     Cert cert = new_cert(key.get(), ca.get(), ca_key.get(), "127.0.0.1", serial + 1);
     write_pem((dir / ca_name).string(), ca.get(), nullptr);
     write_server(dir, server_name, cert.get(), key.get());
     if (other_host_name.empty()) return;
-    Key other_key = new_key(keys);
+    Key other_key = new_key(CertificateKeys::ec);
     Cert other = new_cert(other_key.get(), ca.get(), ca_key.get(), "elsewhere.invalid", serial + 2,
                           "DNS:elsewhere.invalid");
     write_server(dir, other_host_name, other.get(), other_key.get());

@@ -17,7 +17,8 @@
 
 namespace testkit {
 
-// EC keys are quick to make; wine's certificate checks now and then refuse an EC signature.
+// The CAs' keys, which sign every certificate. EC keys are quick to make; wine's certificate
+// checks now and then refuse an EC signature, so the fakes for Windows sign with RSA.
 enum class CertificateKeys { ec, rsa };
 
 // A CA and a server certificate for 127.0.0.1 and localhost, signed by it, as PEM files in a

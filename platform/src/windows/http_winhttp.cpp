@@ -74,7 +74,7 @@ struct Completion {
     }
 };
 
-// Empty host when WinHTTP cannot say (wine's cannot).
+// Empty host when WinHTTP cannot say (wine's does not).
 Place current_place(HINTERNET request) {
     DWORD size = 0;
     WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &size);
@@ -240,6 +240,7 @@ public:
         require(WinHttpReceiveResponse(request_, nullptr), "waiting for the response");
         await("the response");
         Response response = read_head(request_);
+        answered_ = true;
         if (handlers_ && handlers_->on_headers && !handlers_->on_headers(response)) return response;
         read_body(response);
         return response;
@@ -303,11 +304,18 @@ private:
             if (is_cancelled()) throw Error("transfer cancelled");
             require(WinHttpQueryDataAvailable(request_, nullptr), "waiting for the body");
             DWORD ready = await("the body");
-            if (ready == 0) return;
+            if (ready == 0) return check_length(response);
             DWORD size = std::min<DWORD>(ready, static_cast<DWORD>(c_->buffer.size()));
             require(WinHttpReadData(request_, c_->buffer.data(), size, nullptr), "reading the body");
             take(response, await("the body"));
         }
+    }
+
+    // WinHTTP ends a body that the server cut short as if it were whole.
+    void check_length(const Response& response) const {
+        auto length = response.header("Content-Length");
+        if (length && std::to_string(received_) != *length)
+            throw Error("response body cut short: " + std::to_string(received_) + " of " + *length + " bytes");
     }
 
     void take(Response& response, DWORD n) {
@@ -368,7 +376,7 @@ private:
             throw NetworkError("timed out: " + why, static_cast<int>(code), NetworkError::Kind::timed_out);
         // A connection broken before any response is the server's failure to answer, not a
         // broken body.
-        bool before_response = received_ == 0 && (code == ERROR_WINHTTP_CONNECTION_ERROR ||
+        bool before_response = !answered_ && (code == ERROR_WINHTTP_CONNECTION_ERROR ||
                                                   code == ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
         if (is_network_error(code) || before_response)
             throw NetworkError(why, static_cast<int>(code), NetworkError::Kind::other);
@@ -382,6 +390,7 @@ private:
     Internet session_, connection_;
     HINTERNET request_ = nullptr;
     std::size_t received_ = 0;
+    bool answered_ = false;  // the final response's head has arrived
 };
 
 }  // namespace

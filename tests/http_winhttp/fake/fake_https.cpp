@@ -37,6 +37,13 @@ void add_routes(httplib::Server& s) {
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(2 * 1024 * 1024, 'b'), "application/octet-stream");
     });
+    // Promises 100 bytes, sends 4 and closes.
+    s.Get("/short", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100, "text/plain", [](size_t offset, size_t, httplib::DataSink& sink) {
+            if (offset > 0) return false;
+            return sink.write("half", 4);
+        });
+    });
     // Accepts the request and answers only after four seconds.
     s.Get("/silent", [](const httplib::Request&, httplib::Response& res) {
         pause_ms(4000);
