@@ -59,6 +59,24 @@ bool ends_in(HCERTSTORE store, PCCERT_CHAIN_CONTEXT chain) {
     return true;
 }
 
+// The system's check of a server's chain, the host name included; empty when it passes.
+std::string ssl_policy_refusal(PCCERT_CHAIN_CONTEXT chain, const std::wstring& host) {
+    SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
+    ssl.cbSize = sizeof ssl;
+    ssl.dwAuthType = AUTHTYPE_SERVER;
+    ssl.pwszServerName = const_cast<wchar_t*>(host.c_str());
+    CERT_CHAIN_POLICY_PARA policy{};
+    policy.cbSize = sizeof policy;
+    policy.pvExtraPolicyPara = &ssl;
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof status;
+    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &status))
+        return "cannot check the server's certificate chain: " + last_error_text();
+    if (status.dwError != 0)
+        return "the server's certificate is not trusted for " + narrow(host) + ": " + error_text(status.dwError);
+    return {};
+}
+
 }  // namespace
 
 CaBundle::CaBundle(const std::string& pem_path) {
@@ -96,26 +114,13 @@ std::string CaBundle::refusal(PCCERT_CONTEXT server, const std::wstring& host) c
         return "cannot build the server's certificate chain: " + last_error_text();
     std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainFree> chain(raw);
     // The chain must end at one of the bundle's CAs without a fault; the system's policy check
-    // below adds the host name (wine's passes a chain that ends short of any root).
+    // adds the host name (wine's passes a chain that ends short of any root).
     DWORD faults = chain->TrustStatus.dwErrorStatus &
                    ~(CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION);
     if (faults != 0 || !ends_in(roots_, chain.get()))
         return "the server's certificate does not lead to a CA of the bundle (chain status " +
                std::to_string(chain->TrustStatus.dwErrorStatus) + ")";
-    SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl{};
-    ssl.cbSize = sizeof ssl;
-    ssl.dwAuthType = AUTHTYPE_SERVER;
-    ssl.pwszServerName = const_cast<wchar_t*>(host.c_str());
-    CERT_CHAIN_POLICY_PARA policy{};
-    policy.cbSize = sizeof policy;
-    policy.pvExtraPolicyPara = &ssl;
-    CERT_CHAIN_POLICY_STATUS status{};
-    status.cbSize = sizeof status;
-    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &status))
-        return "cannot check the server's certificate chain: " + last_error_text();
-    if (status.dwError != 0)
-        return "the server's certificate is not trusted for " + narrow(host) + ": " + error_text(status.dwError);
-    return {};
+    return ssl_policy_refusal(chain.get(), host);
 }
 
 }  // namespace platform::windows
