@@ -62,7 +62,12 @@ void raise_for_status(const Response& response, const std::string& url) {
 }
 
 Settings& settings() {
-    static auto* s = new Settings{VELKARO_CA_BUNDLE};  // never destroyed: detached workers may still send
+    // Never destroyed: detached workers may still send.
+    static auto* s = [] {
+        auto* made = new Settings;
+        made->ca_bundle = VELKARO_CA_BUNDLE;
+        return made;
+    }();
     return *s;
 }
 

@@ -93,6 +93,16 @@ TEST_F(WinHttp, PostSendsItsBodyAndHeaders) {
     EXPECT_EQ(http::send(req).body, "{\"a\": 1}|yes");
 }
 
+TEST_F(WinHttp, UserAgentOfTheSettingsUnlessTheRequestNamesItsOwn) {
+    http::settings().user_agent = "Velkaro-test/1";
+    auto req = get("/agent");
+    EXPECT_EQ(http::send(req).body, "Velkaro-test/1");
+    req.headers = {{"User-Agent", "MyUpdater/1.0"}};
+    EXPECT_EQ(http::send(req).body, "MyUpdater/1.0");
+    http::settings().user_agent.clear();
+    EXPECT_EQ(http::send(get("/agent")).body, "");
+}
+
 TEST_F(WinHttp, BodyCutShortOrOverTheBoundIsAnOtherFailure) {
     EXPECT_EQ(failure_kind(get("/short")), Kind::other);
     auto req = get("/big");

@@ -90,12 +90,14 @@ struct StreamHandlers {
 };
 Response stream(const Request& request, const StreamHandlers& handlers);
 
-// What points the client at a test server's CA. Read by every request; set it before any
-// request that should use it is sent.
+// Set once at start-up (the user agent) or by tests (the CA bundle), before any request that
+// should use them is sent; every request reads them.
 struct Settings {
     // CA bundle used to verify servers; empty = the system's trusted roots. The build's
     // VELKARO_CA_BUNDLE by default.
     std::string ca_bundle;
+    // Sent with every request that names no User-Agent of its own; empty: none.
+    std::string user_agent;
 };
 Settings& settings();
 

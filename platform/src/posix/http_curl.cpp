@@ -206,6 +206,9 @@ void set_request(CURL* c, const Request& req, HeaderList& list) {
         list.reset(curl_slist_append(list.release(), h.c_str()));
     }
     curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
+    // A User-Agent among the request's own headers replaces this one.
+    const std::string& agent = settings().user_agent;
+    if (!agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
     // HTTP/1.1 keeps the reason phrase that status failures report (HTTP/2 has none).
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);

@@ -260,8 +260,10 @@ private:
             }
             c_->first_place = {target.https, target.host};
         }
-        session_.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                   WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+        // A User-Agent among the request's own headers replaces the session's.
+        std::wstring agent = widen(settings().user_agent);
+        session_.reset(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
         if (!session_) fail("starting an HTTP session");
         int wait = static_cast<int>(req_.timeout_seconds * 1000);
         WinHttpSetTimeouts(session_.get(), wait, wait, wait, wait);

@@ -34,6 +34,9 @@ void add_routes(httplib::Server& s) {
     s.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.body + "|" + req.get_header_value("X-Test"), "text/plain");
     });
+    s.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("User-Agent"), "text/plain");
+    });
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(2 * 1024 * 1024, 'b'), "application/octet-stream");
     });
