@@ -14,11 +14,11 @@ bash "$root/scripts/build.sh" \
   -DVELKARO_MAKER_SERVER=$nowhere -DVELKARO_UPDATE_BASE_URL=$nowhere/update/ \
   -DVELKARO_HOLIDAY_API=$nowhere -DVELKARO_LIBRARY_SERVER=$nowhere \
   -DVELKARO_WEB_SEARCH=$nowhere -DVELKARO_IP_PROBE_ADDRESS=127.0.0.1
-# The same OS layer built for Windows, whose tests CTest runs under wine (scripts/wine-run.sh);
-# its HTTPS client talks to fake servers that the Linux build made.
+# The same OS layer built for Windows, whose tests CTest runs under wine (scripts/wine-run.sh).
 cmake -S "$root" -B "$windows_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELKARO_TEST_FAKE_HTTPS="${windows_build%-windows}/tests/vk_fake_https" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$windows_prefixes" \
-  -DVELKARO_BUILD_BENCH=OFF -DVELKARO_TEST_FAKE_HTTPS="$VELKARO_BUILD_DIR/tests/vk_fake_https" >/dev/null
+  -DVELKARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$windows_build" -j"${VELKARO_JOBS:-$(nproc)}"
 # The parsers of what servers and the cache file hand us get a short fuzzing run each.
 bash "$root/fuzz/run.sh" "${VELKARO_FUZZ_SECONDS:-15}"
