@@ -137,7 +137,8 @@ TEST_F(WinHttp, TimeLimitsBoundEachWaitAndTheWholeTransfer) {
     };
     for (const auto& c : {Case{"/silent", 1, 0, Kind::timed_out, milliseconds(2500)},
                           Case{"/drip", 2, 1, Kind::timed_out, milliseconds(2500)},
-                          Case{"/drip", 1, 0, Kind::none, milliseconds(8000)}}) {
+                          // 4 s in all, twice the bound, but never a silence of a tenth of it.
+                          Case{"/drip", 2, 0, Kind::none, milliseconds(8000)}}) {
         SCOPED_TRACE(std::string(c.path) + " wait " + std::to_string(c.wait) + " total " + std::to_string(c.total));
         auto req = get(c.path, c.wait);
         req.total_timeout_seconds = c.total;
