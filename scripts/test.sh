@@ -25,6 +25,7 @@ run_suite() {
 VELKARO_BUILD_DIR=$build bash "$root/scripts/build.sh" "${servers[@]}"
 # The same OS layer built for Windows, whose tests CTest runs under wine (scripts/wine-run.sh).
 cmake -S "$root" -B "$windows_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELKARO_TEST_FAKE_HTTPS="${windows_build%-windows}/tests/vk_fake_https" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$windows_prefixes" \
   -DVELKARO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$windows_build" -j"$jobs"

@@ -76,7 +76,8 @@ key_of() { printf '%s\n' "$@" "$($host-g++-posix --version | head -n1)" | sha256
 build_cached() {
   local name=$1 key=$2 fn=$3 prefix=$cache/$1-$2
   if [ ! -f "$prefix/.complete" ]; then
-    local work=$cache/work-$name start=$SECONDS
+    # A work folder per key: runs from other clones beside this one build their own.
+    local work=$cache/work-$name-$2 start=$SECONDS
     rm -rf "$work" "$prefix"; mkdir -p "$work"
     say "building $name into $prefix (log: $work.log)"
     # In a process of its own: its folder changes stay there, and it stops at its first failure

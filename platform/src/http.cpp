@@ -1,21 +1,15 @@
+// What both HTTPS clients share: the response's header look-up, the status checks, the settings
+// and the reading of status and header lines.
 #include "platform/http.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <exception>
-#include <memory>
-#include <mutex>
+#include <cstdlib>
+
+#include "http_lines.h"
 
 namespace platform::http {
 namespace {
-
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool iequals(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -31,281 +25,30 @@ std::string trim(std::string s) {
     return s;
 }
 
-bool is_network_code(CURLcode c) {
-    switch (c) {
-        case CURLE_COULDNT_RESOLVE_PROXY:
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// State of one transfer, shared with curl's callbacks.
-struct Transfer {
-    const StreamHandlers* handlers = nullptr;
-    Response response;
-    bool headers_done = false;
-    bool stopped_by_headers = false;
-    bool aborted_by_chunk = false;
-    bool too_large = false;
-    std::size_t received = 0;
-    std::size_t max_body = 0;
-    // Each wait for data is bounded: the transfer ends when nothing moved for this long.
-    std::chrono::milliseconds idle_limit{0};
-    std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
-    curl_off_t last_down = 0, last_up = 0;
-    bool idle_timeout = false;
-    bool cancelled = false;
-    bool follow_redirects = true;
-    // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
-    std::exception_ptr handler_error;
-
-    void touch() { last_activity = std::chrono::steady_clock::now(); }
-
-    void on_status_line(const std::string& line) {
-        response = Response{};
-        headers_done = false;
-        auto sp1 = line.find(' ');
-        if (sp1 == std::string::npos) return;
-        auto sp2 = line.find(' ', sp1 + 1);
-        response.status = std::atol(line.substr(sp1 + 1, sp2 - sp1 - 1).c_str());
-        if (sp2 != std::string::npos) response.reason = trim(line.substr(sp2 + 1));
-    }
-
-    bool is_interim() const {
-        if (response.status >= 100 && response.status < 200) return true;
-        bool redirect = response.status == 301 || response.status == 302 ||
-                        response.status == 303 || response.status == 307 || response.status == 308;
-        return follow_redirects && redirect && response.header("Location").has_value();
-    }
-
-    // Returns false to stop the transfer.
-    bool on_header_end() {
-        if (is_interim()) return true;
-        headers_done = true;
-        if (handlers && handlers->on_headers && !handlers->on_headers(response)) {
-            stopped_by_headers = true;
-            return false;
-        }
-        return true;
-    }
-};
-
-size_t header_line(Transfer* t, const std::string& line) {
-    if (line.rfind("HTTP/", 0) == 0) {
-        t->on_status_line(line);
-    } else if (line == "\r\n" || line == "\n") {
-        if (!t->on_header_end()) return 0;
-    } else {
-        auto colon = line.find(':');
-        if (colon != std::string::npos)
-            t->response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
-    }
-    return line.size();
-}
-
-size_t body_piece(Transfer* t, char* data, size_t len) {
-    t->received += len;
-    if (t->max_body && t->received > t->max_body) {
-        t->too_large = true;
-        return 0;
-    }
-    if (t->handlers && t->handlers->on_chunk) {
-        if (!t->handlers->on_chunk(data, len)) {
-            t->aborted_by_chunk = true;
-            return 0;
-        }
-    } else {
-        t->response.body.append(data, len);
-    }
-    return len;
-}
-
-// Runs a callback step; an exception stops the transfer instead of crossing curl's C frames.
-template <class F>
-size_t guarded(Transfer* t, F step) {
-    try {
-        return step();
-    } catch (...) {
-        t->handler_error = std::current_exception();
-        return 0;
-    }
-}
-
-size_t header_cb(char* data, size_t size, size_t n, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    t->touch();
-    return guarded(t, [&] { return header_line(t, std::string(data, size * n)); });
-}
-
-size_t body_cb(char* data, size_t size, size_t n, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    return guarded(t, [&] { return body_piece(t, data, size * n); });
-}
-
-bool is_cancelled(Transfer* t) {
-    if (!t->handlers || !t->handlers->cancelled) return false;
-    t->cancelled = guarded(t, [&] { return static_cast<size_t>(t->handlers->cancelled()); }) != 0;
-    return t->cancelled || t->handler_error;
-}
-
-// curl calls this often while data moves and about once a second while it does not.
-int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
-    auto* t = static_cast<Transfer*>(user);
-    if (is_cancelled(t)) return 1;
-    if (down != t->last_down || up != t->last_up) {
-        t->last_down = down;
-        t->last_up = up;
-        t->touch();
-        return 0;
-    }
-    if (t->idle_limit.count() > 0 && std::chrono::steady_clock::now() - t->last_activity > t->idle_limit) {
-        t->idle_timeout = true;
-        return 1;
-    }
-    return 0;
-}
-
-// curl calls this once the connection stands (TLS included), before the request goes out: the
-// wait for the answer starts here, so a slow connection does not shorten it.
-int connected_cb(void* user, char*, char*, int, int) {
-    static_cast<Transfer*>(user)->touch();
-    return CURL_PREREQFUNC_OK;
-}
-
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct SlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
-using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
-
-void set_security(CURL* c) {
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string& ca = settings().ca_bundle;
-    if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
-}
-
-// The progress callback bounds each wait and asks whether the transfer is cancelled.
-void set_progress_watch(CURL* c, Transfer& t) {
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress_cb);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, connected_cb);
-    curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
-}
-
-void set_time_limit(CURL* c, const Request& req, Transfer& t) {
-    if (req.total_timeout_seconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, req.total_timeout_seconds);
-    if (req.timeout_seconds > 0) {
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
-        t.idle_limit = std::chrono::seconds(req.timeout_seconds);
-    }
-    if (req.timeout_seconds > 0 || (t.handlers && t.handlers->cancelled)) set_progress_watch(c, t);
-}
-
-void set_request(CURL* c, const Request& req, HeaderList& list) {
-    for (const auto& [k, v] : req.headers) {
-        std::string h = k + ": " + v;
-        list.reset(curl_slist_append(list.release(), h.c_str()));
-    }
-    curl_easy_setopt(c, CURLOPT_URL, req.url.c_str());
-    // A User-Agent among the request's own headers replaces this one.
-    const std::string& agent = settings().user_agent;
-    if (!agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
-    // HTTP/1.1 keeps the reason phrase that status failures report (HTTP/2 has none).
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
-    if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
-    if (req.method == "POST") {
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.data());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-    }
-}
-
-void set_receivers(CURL* c, Transfer& t) {
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, header_cb);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, body_cb);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-}
-
-// Turns the end of a transfer into the response or the failure of its kind.
-Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t) {
-    if (t.handler_error) std::rethrow_exception(t.handler_error);
-    if (t.idle_timeout)
-        throw NetworkError("timed out: no data for " + std::to_string(req.timeout_seconds) + " s from " + req.url,
-                           CURLE_OPERATION_TIMEDOUT);
-    if (t.cancelled) throw Error("transfer cancelled");
-    if (t.stopped_by_headers) return t.response;
-    if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
-    if (t.too_large) throw Error("response body larger than " + std::to_string(req.max_body_bytes) + " bytes");
-    if (t.aborted_by_chunk) throw Error("transfer stopped by the receiver");
-    if (rc != CURLE_OK) {
-        std::string why = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-        if (rc == CURLE_OPERATION_TIMEDOUT) why = "timed out: " + why;
-        // A connection broken before any response is the server's failure to answer, not a
-        // broken body.
-        bool before_response = rc == CURLE_RECV_ERROR && t.response.status == 0;
-        if (is_network_code(rc) || before_response) throw NetworkError(why, static_cast<int>(rc));
-        throw Error(why);
-    }
-    return t.response;
-}
-
-Response perform(const Request& req, Transfer& t) {
-    global_init();
-    CurlPtr curl(curl_easy_init());
-    if (!curl) throw Error("cannot start an HTTP transfer");
-    CURL* c = curl.get();
-    char errbuf[CURL_ERROR_SIZE] = {0};
-    HeaderList list;
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    set_request(c, req, list);
-    set_security(c);
-    set_time_limit(c, req, t);
-    set_receivers(c, t);
-    t.touch();
-    CURLcode rc = curl_easy_perform(c);
-    return finish(rc, errbuf, req, t);
-}
-
 }  // namespace
+
+namespace lines {
+
+void read_status(const std::string& line, Response& response) {
+    auto sp1 = line.find(' ');
+    if (sp1 == std::string::npos) return;
+    auto sp2 = line.find(' ', sp1 + 1);
+    response.status = std::atol(line.substr(sp1 + 1, sp2 - sp1 - 1).c_str());
+    if (sp2 != std::string::npos) response.reason = trim(line.substr(sp2 + 1));
+}
+
+void read_header(const std::string& line, Response& response) {
+    auto colon = line.find(':');
+    if (colon != std::string::npos)
+        response.headers.emplace_back(trim(line.substr(0, colon)), trim(line.substr(colon + 1)));
+}
+
+}  // namespace lines
 
 std::optional<std::string> Response::header(const std::string& name) const {
     for (const auto& [k, v] : headers)
         if (iequals(k, name)) return v;
     return std::nullopt;
-}
-
-Response send(const Request& request) {
-    Transfer t;
-    t.max_body = request.max_body_bytes;
-    return perform(request, t);
-}
-
-Response stream(const Request& request, const StreamHandlers& handlers) {
-    Transfer t;
-    t.handlers = &handlers;
-    return perform(request, t);
 }
 
 void check_status(const Response& response, const std::string& url, long lo, long hi) {

@@ -28,8 +28,8 @@ void need(bool ok, const char* what) {
     if (!ok) throw std::runtime_error(std::string("test certificates: ") + what);
 }
 
-Key new_key() {
-    Key k(EVP_EC_gen("P-256"));
+Key new_key(CertificateKeys keys) {
+    Key k(keys == CertificateKeys::rsa ? EVP_RSA_gen(2048) : EVP_EC_gen("P-256"));
     need(k != nullptr, "key generation");
     return k;
 }
@@ -44,8 +44,9 @@ void add_ext(X509* cert, X509* issuer, int nid, const char* value) {
     X509_EXTENSION_free(ext);
 }
 
-// Issued by `issuer` (nullptr: self-signed CA).
-Cert new_cert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuer_key, const char* cn, long serial) {
+// Issued by `issuer` (nullptr: self-signed CA) for the names `alt_names`.
+Cert new_cert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuer_key, const char* cn, long serial,
+              const char* alt_names = "IP:127.0.0.1,DNS:localhost") {
     Cert c(X509_new());
     X509* x = c.get();
     X509_set_version(x, 2);
@@ -63,7 +64,7 @@ Cert new_cert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuer_key, const char* cn,
         add_ext(x, signer, NID_subject_key_identifier, "hash");
     } else {
         add_ext(x, signer, NID_basic_constraints, "CA:FALSE");
-        add_ext(x, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        add_ext(x, signer, NID_subject_alt_name, alt_names);
         add_ext(x, signer, NID_ext_key_usage, "serverAuth");
         add_ext(x, signer, NID_authority_key_identifier, "keyid");
     }
@@ -80,23 +81,33 @@ void write_pem(const std::string& path, X509* cert, EVP_PKEY* key) {
     need(ok, "PEM output");
 }
 
+void write_server(const std::filesystem::path& dir, const std::string& name, X509* cert, EVP_PKEY* key) {
+    write_pem((dir / (name + ".pem")).string(), cert, nullptr);
+    write_pem((dir / (name + "-key.pem")).string(), nullptr, key);
+}
+
 // A CA, and a server certificate it signed: `ca_name`, `server_name`.pem and `server_name`-key.pem.
-void make_chain(const std::filesystem::path& dir, const std::string& ca_name, const std::string& server_name,
-                long serial) {
-    Key ca_key = new_key();
+// With `other_host_name`, also a certificate of that CA for another host only.
+void make_chain(const std::filesystem::path& dir, CertificateKeys keys, const std::string& ca_name,
+                const std::string& server_name, long serial, const std::string& other_host_name = "") {
+    Key ca_key = new_key(keys);
     Cert ca = new_cert(ca_key.get(), nullptr, nullptr, "Velkaro Test CA", serial);
-    Key key = new_key();
+    Key key = new_key(CertificateKeys::ec);
     Cert cert = new_cert(key.get(), ca.get(), ca_key.get(), "127.0.0.1", serial + 1);
     write_pem((dir / ca_name).string(), ca.get(), nullptr);
-    write_pem((dir / (server_name + ".pem")).string(), cert.get(), nullptr);
-    write_pem((dir / (server_name + "-key.pem")).string(), nullptr, key.get());
+    write_server(dir, server_name, cert.get(), key.get());
+    if (other_host_name.empty()) return;
+    Key other_key = new_key(CertificateKeys::ec);
+    Cert other = new_cert(other_key.get(), ca.get(), ca_key.get(), "elsewhere.invalid", serial + 2,
+                          "DNS:elsewhere.invalid");
+    write_server(dir, other_host_name, other.get(), other_key.get());
 }
 
 }  // namespace
 
-TestCertificates::TestCertificates() {
-    make_chain(dir_.path(), "ca.pem", "server", 1);
-    make_chain(dir_.path(), "foreign-ca.pem", "foreign", 10);
+TestCertificates::TestCertificates(CertificateKeys keys) {
+    make_chain(dir_.path(), keys, "ca.pem", "server", 1, "other-host");
+    make_chain(dir_.path(), keys, "foreign-ca.pem", "foreign", 10);
     previous_ca_ = platform::http::settings().ca_bundle;
     platform::http::settings().ca_bundle = ca_file();
 }

@@ -17,12 +17,16 @@
 
 namespace testkit {
 
+// The CAs' keys, which sign every certificate. EC keys are quick to make; wine's certificate
+// checks now and then refuse an EC signature, so the fakes for Windows sign with RSA.
+enum class CertificateKeys { ec, rsa };
+
 // A CA and a server certificate for 127.0.0.1 and localhost, signed by it, as PEM files in a
 // folder of their own. While the object lives, platform::http trusts this CA instead of the
 // system's roots; the destructor restores the previous setting.
 class TestCertificates {
 public:
-    TestCertificates();
+    explicit TestCertificates(CertificateKeys keys = CertificateKeys::ec);
     ~TestCertificates();
     TestCertificates(const TestCertificates&) = delete;
     TestCertificates& operator=(const TestCertificates&) = delete;
@@ -33,6 +37,9 @@ public:
     // A second, unrelated CA and a server certificate signed by it: a server the client must refuse.
     std::string foreign_cert_file() const { return (dir_ / "foreign.pem").string(); }
     std::string foreign_key_file() const { return (dir_ / "foreign-key.pem").string(); }
+    // A server certificate of this CA for another host ("elsewhere.invalid") only.
+    std::string other_host_cert_file() const { return (dir_ / "other-host.pem").string(); }
+    std::string other_host_key_file() const { return (dir_ / "other-host-key.pem").string(); }
 
 private:
     TempDir dir_;

@@ -48,9 +48,16 @@ public:
 
 class NetworkError : public Error {
 public:
-    NetworkError(const std::string& what, int curl_code) : Error(what), code(curl_code) {}
-    int code;  // the transport's own code (6/7 unreachable, 28 time-out, 35/60 TLS)
-    bool timed_out() const { return code == 28; }
+    enum class Kind { other, timed_out };
+    // A code of libcurl's: 28 is its time-out.
+    NetworkError(const std::string& what, int curl_code)
+        : NetworkError(what, curl_code, curl_code == 28 ? Kind::timed_out : Kind::other) {}
+    NetworkError(const std::string& what, int transport_code, Kind k) : Error(what), code(transport_code), kind(k) {}
+    // The transport's own code: libcurl's (6/7 unreachable, 28 time-out, 35/60 TLS) or WinHTTP's
+    // (ERROR_WINHTTP_...).
+    int code;
+    Kind kind;
+    bool timed_out() const { return kind == Kind::timed_out; }
 };
 
 class StatusError : public Error {

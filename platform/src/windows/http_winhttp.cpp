@@ -1,0 +1,406 @@
+// The HTTPS client on WinHTTP, with the system's certificate store. WinHTTP runs asynchronously
+// so that this thread keeps the time limits and asks the caller whether to cancel while the
+// server is silent; every handler runs on the caller's thread.
+#include <windows.h>
+#include <winhttp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "../http_lines.h"
+#include "ca_bundle.h"
+#include "platform/http.h"
+#include "wide.h"
+
+namespace platform::http {
+namespace {
+
+using windows::narrow;
+using windows::widen;
+using Clock = std::chrono::steady_clock;
+
+// A session, connection or request handle of WinHTTP, closed when it goes out of scope.
+struct InternetClose {
+    void operator()(HINTERNET h) const { WinHttpCloseHandle(h); }
+};
+using Internet = std::unique_ptr<void, InternetClose>;
+
+// Where the request is going now, after any redirect: its scheme and host.
+struct Place {
+    bool https = false;
+    std::wstring host;
+};
+
+// What WinHTTP's callbacks use and report. One operation is under way at a time; `done` says it
+// has ended, with `error` 0 or its ERROR_WINHTTP_ code. It holds everything WinHTTP may still
+// touch after the transfer has given up on the request (wine finishes an operation under way
+// before it closes the handle), and whoever of the two comes last frees it.
+struct Completion {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    DWORD error = 0;
+    DWORD bytes = 0;
+    bool closed = false;     // no callback comes after the handle's closing
+    bool abandoned = false;  // the transfer has ended: the closing callback frees this
+    std::optional<windows::CaBundle> bundle;
+    Place first_place;       // the request's own, for when WinHTTP cannot say where a redirect led
+    std::string refusal;     // why the server's certificate was refused by the bundle
+    std::wstring headers;
+    std::string body;
+    std::vector<char> buffer = std::vector<char>(64 * 1024);
+
+    void finish(DWORD err, DWORD n) {
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        error = err;
+        bytes = n;
+        cv.notify_all();
+    }
+    // The closing callback's and the transfer's end: the later one frees.
+    static void release(Completion* c, bool by_closing) {
+        std::unique_lock<std::mutex> lock(c->m);
+        bool last = by_closing ? c->abandoned : c->closed;
+        (by_closing ? c->closed : c->abandoned) = true;
+        c->cv.notify_all();
+        lock.unlock();
+        if (last) delete c;
+    }
+};
+
+// Empty host when WinHTTP cannot say (wine's does not).
+Place current_place(HINTERNET request) {
+    DWORD size = 0;
+    WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &size);
+    std::wstring url(size / sizeof(wchar_t) + 1, L'\0');
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    if (!WinHttpQueryOption(request, WINHTTP_OPTION_URL, url.data(), &size) ||
+        !WinHttpCrackUrl(url.c_str(), 0, 0, &parts))
+        return {};
+    return {parts.nScheme == INTERNET_SCHEME_HTTPS, std::wstring(parts.lpszHostName, parts.dwHostNameLength)};
+}
+
+// Runs on WinHTTP's thread once the connection (TLS included) stands, before the request goes
+// out: the chain must lead to the bundle's CA. A refusal ends the transfer on its thread.
+void check_certificate(HINTERNET request, Completion& c) {
+    Place place = current_place(request);
+    if (place.host.empty()) place = c.first_place;
+    if (!place.https) return;  // plain HTTP: no certificate to check
+    PCCERT_CONTEXT cert = nullptr;
+    DWORD size = sizeof cert;
+    std::string why = "the server sent no certificate";
+    if (WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &cert, &size) && cert) {
+        why = c.bundle->refusal(cert, place.host);
+        CertFreeCertificateContext(cert);
+    }
+    if (why.empty()) return;
+    std::lock_guard<std::mutex> lock(c.m);
+    c.refusal = why;
+    c.cv.notify_all();
+}
+
+void CALLBACK on_status(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID info, DWORD length) {
+    auto* c = reinterpret_cast<Completion*>(context);
+    if (!c) return;
+    switch (status) {
+        case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
+            if (c->bundle) check_certificate(handle, *c);
+            break;
+        case WINHTTP_CALLBACK_STATUS_SENDREQUEST_COMPLETE:
+        case WINHTTP_CALLBACK_STATUS_HEADERS_AVAILABLE:
+            c->finish(0, 0);
+            break;
+        case WINHTTP_CALLBACK_STATUS_READ_COMPLETE:
+            c->finish(0, length);
+            break;
+        case WINHTTP_CALLBACK_STATUS_REQUEST_ERROR:
+            c->finish(static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError, 0);
+            break;
+        case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+            c->finish(0, *static_cast<DWORD*>(info));
+            break;
+        case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
+            Completion::release(c, true);
+            break;
+        default:
+            break;
+    }
+}
+
+bool is_network_error(DWORD e) {
+    switch (e) {
+        case ERROR_WINHTTP_NAME_NOT_RESOLVED:
+        case ERROR_WINHTTP_CANNOT_CONNECT:
+        case ERROR_WINHTTP_TIMEOUT:
+        case ERROR_WINHTTP_SECURE_FAILURE:
+        case ERROR_WINHTTP_SECURE_INVALID_CA:
+        case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+        case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+        case ERROR_WINHTTP_SECURE_INVALID_CERT:
+        case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+        case ERROR_WINHTTP_SECURE_CERT_REV_FAILED:
+        case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+        case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+        case ERROR_WINHTTP_CLIENT_AUTH_CERT_NEEDED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct Target {
+    bool https = false;
+    std::wstring host, path;
+    INTERNET_PORT port = 0;
+};
+
+Target crack(const std::string& url) {
+    std::wstring wide = widen(url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(wide.c_str(), 0, 0, &parts)) throw Error("not a valid URL: " + url);
+    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+        throw Error("not an http or https URL: " + url);
+    Target t;
+    t.https = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    t.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    t.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
+    t.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (t.path.empty()) t.path = L"/";
+    t.port = parts.nPort;
+    return t;
+}
+
+std::wstring header_block(const Headers& headers) {
+    std::string block;
+    for (const auto& [k, v] : headers) block += k + ": " + v + "\r\n";
+    return widen(block);
+}
+
+// The final response's status line and headers, after any redirects WinHTTP followed.
+Response read_head(HINTERNET request) {
+    DWORD size = 0;
+    WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, nullptr, &size,
+                        WINHTTP_NO_HEADER_INDEX);
+    std::wstring raw(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, raw.data(),
+                             &size, WINHTTP_NO_HEADER_INDEX))
+        throw Error("cannot read the response headers: " + windows::last_error_text());
+    raw.resize(size / sizeof(wchar_t));
+    std::string text = narrow(raw);
+    Response response;
+    std::size_t at = 0;
+    for (bool first = true; at < text.size(); first = false) {
+        auto end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 2;
+        if (first) lines::read_status(line, response);
+        else if (!line.empty()) lines::read_header(line, response);
+    }
+    return response;
+}
+
+// One request from its start to its last byte, on the caller's thread.
+class Transfer {
+public:
+    Transfer(const Request& req, const StreamHandlers* handlers) : req_(req), handlers_(handlers) {
+        if (req.total_timeout_seconds > 0)
+            deadline_ = Clock::now() + std::chrono::seconds(req.total_timeout_seconds);
+    }
+    // Closing cancels what is under way; WinHTTP's closing callback may come later.
+    ~Transfer() {
+        if (!request_) {
+            delete c_;  // never handed to WinHTTP
+            return;
+        }
+        WinHttpCloseHandle(request_);
+        Completion::release(c_, false);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    Response run() {
+        open();
+        const wchar_t* headers = c_->headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : c_->headers.c_str();
+        auto size = static_cast<DWORD>(c_->body.size());
+        require(WinHttpSendRequest(request_, headers, static_cast<DWORD>(-1L), c_->body.data(), size, size,
+                                   reinterpret_cast<DWORD_PTR>(c_)),
+                "sending the request");
+        await("the connection");
+        require(WinHttpReceiveResponse(request_, nullptr), "waiting for the response");
+        await("the response");
+        Response response = read_head(request_);
+        answered_ = true;
+        if (handlers_ && handlers_->on_headers && !handlers_->on_headers(response)) return response;
+        read_body(response);
+        return response;
+    }
+
+private:
+    void open() {
+        Target target = crack(req_.url);
+        c_->headers = header_block(req_.headers);
+        c_->body = req_.body;
+        const std::string& ca = settings().ca_bundle;
+        if (!ca.empty()) {
+            try {
+                c_->bundle.emplace(ca);
+            } catch (const std::runtime_error& e) {
+                throw NetworkError(e.what(), 0, NetworkError::Kind::other);
+            }
+            c_->first_place = {target.https, target.host};
+        }
+        // A User-Agent among the request's own headers replaces the session's.
+        std::wstring agent = widen(settings().user_agent);
+        session_.reset(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+        if (!session_) fail("starting an HTTP session");
+        int wait = static_cast<int>(req_.timeout_seconds * 1000);
+        WinHttpSetTimeouts(session_.get(), wait, wait, wait, wait);
+        connection_.reset(WinHttpConnect(session_.get(), target.host.c_str(), target.port, 0));
+        if (!connection_) fail("connecting to " + req_.url);
+        std::wstring method = widen(req_.method);
+        HINTERNET request = WinHttpOpenRequest(connection_.get(), method.c_str(), target.path.c_str(), nullptr,
+                                               WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                               target.https ? WINHTTP_FLAG_SECURE : 0);
+        if (!request) fail("opening the request for " + req_.url);
+        set_options(request);
+        request_ = request;  // from here on WinHTTP's closing callback shares `c_`
+    }
+
+    void set_options(HINTERNET request) {
+        auto context = reinterpret_cast<DWORD_PTR>(c_);
+        WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+        // Redirects are followed as by the other systems' client, to any http or https address.
+        DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS, hops = 30;
+        WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
+        WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &hops, sizeof hops);
+        if (c_->bundle) {
+            // The bundle's CA is unknown to the system: WinHTTP still checks the name and the
+            // dates, and the callback checks the chain against the bundle alone.
+            DWORD flags = SECURITY_FLAG_IGNORE_UNKNOWN_CA;
+            WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags);
+        }
+        DWORD wanted = WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_SEND_REQUEST |
+                       WINHTTP_CALLBACK_FLAG_HANDLES;
+        if (WinHttpSetStatusCallback(request, on_status, wanted, 0) == WINHTTP_INVALID_STATUS_CALLBACK) {
+            DWORD error = GetLastError();
+            WinHttpCloseHandle(request);  // no callback set: nothing comes back for it
+            failure(error, "watching the request");
+        }
+    }
+
+    // Asks how much has arrived, then takes that much: a read of its own would wait for a full buffer.
+    void read_body(Response& response) {
+        for (;;) {
+            if (is_cancelled()) throw Error("transfer cancelled");
+            require(WinHttpQueryDataAvailable(request_, nullptr), "waiting for the body");
+            DWORD ready = await("the body");
+            if (ready == 0) return check_length(response);
+            DWORD size = std::min<DWORD>(ready, static_cast<DWORD>(c_->buffer.size()));
+            require(WinHttpReadData(request_, c_->buffer.data(), size, nullptr), "reading the body");
+            take(response, await("the body"));
+        }
+    }
+
+    // WinHTTP ends a body that the server cut short as if it were whole.
+    void check_length(const Response& response) const {
+        auto length = response.header("Content-Length");
+        if (length && std::to_string(received_) != *length)
+            throw Error("response body cut short: " + std::to_string(received_) + " of " + *length + " bytes");
+    }
+
+    void take(Response& response, DWORD n) {
+        received_ += n;
+        const char* data = c_->buffer.data();
+        if (handlers_) {
+            if (handlers_->on_chunk && !handlers_->on_chunk(data, n)) throw Error("transfer stopped by the receiver");
+        } else if (req_.max_body_bytes && received_ > req_.max_body_bytes) {
+            throw Error("response body larger than " + std::to_string(req_.max_body_bytes) + " bytes");
+        } else {
+            response.body.append(data, n);
+        }
+    }
+
+    bool is_cancelled() const { return handlers_ && handlers_->cancelled && handlers_->cancelled(); }
+
+    // `ok` is the answer of the call that starts an operation; its completion comes by callback.
+    void require(BOOL ok, const std::string& what) {
+        if (!ok) fail(what);
+    }
+
+    // Waits for the operation under way, each second asking whether to cancel, within the wait's
+    // bound and the whole transfer's. Returns its count of bytes.
+    DWORD await(const char* what) {
+        auto wait_ends = req_.timeout_seconds > 0 ? Clock::now() + std::chrono::seconds(req_.timeout_seconds)
+                                                  : Clock::time_point::max();
+        std::unique_lock<std::mutex> lock(c_->m);
+        for (;;) {
+            if (!c_->refusal.empty()) throw NetworkError(c_->refusal, 0, NetworkError::Kind::other);
+            auto now = Clock::now();
+            if (now >= deadline_)
+                throw timed_out("the transfer took longer than " + std::to_string(req_.total_timeout_seconds) + " s");
+            if (c_->done) break;
+            if (now >= wait_ends) throw timed_out("no data for " + std::to_string(req_.timeout_seconds) + " s");
+            c_->cv.wait_until(lock, std::min({wait_ends, deadline_, now + std::chrono::seconds(1)}));
+            if (!c_->done && handlers_ && handlers_->cancelled) {
+                lock.unlock();
+                bool stop = is_cancelled();
+                lock.lock();
+                if (stop) throw Error("transfer cancelled");
+            }
+        }
+        c_->done = false;
+        if (c_->error) failure(c_->error, std::string("while waiting for ") + what);
+        return c_->bytes;
+    }
+
+    NetworkError timed_out(const std::string& why) const {
+        return NetworkError("timed out: " + why + " from " + req_.url, ERROR_WINHTTP_TIMEOUT,
+                            NetworkError::Kind::timed_out);
+    }
+
+    [[noreturn]] void fail(const std::string& what) const { failure(GetLastError(), what); }
+
+    [[noreturn]] void failure(DWORD code, const std::string& what) const {
+        std::string why = windows::error_text(code) + " (" + what + ", " + req_.url + ")";
+        if (code == ERROR_WINHTTP_TIMEOUT)
+            throw NetworkError("timed out: " + why, static_cast<int>(code), NetworkError::Kind::timed_out);
+        // A connection broken before any response is the server's failure to answer, not a
+        // broken body.
+        bool before_response = !answered_ && (code == ERROR_WINHTTP_CONNECTION_ERROR ||
+                                                  code == ERROR_WINHTTP_INVALID_SERVER_RESPONSE);
+        if (is_network_error(code) || before_response)
+            throw NetworkError(why, static_cast<int>(code), NetworkError::Kind::other);
+        throw Error(why);
+    }
+
+    const Request& req_;
+    const StreamHandlers* handlers_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Completion* c_ = new Completion;
+    Internet session_, connection_;
+    HINTERNET request_ = nullptr;
+    std::size_t received_ = 0;
+    bool answered_ = false;  // the final response's head has arrived
+};
+
+}  // namespace
+
+Response send(const Request& request) { return Transfer(request, nullptr).run(); }
+
+Response stream(const Request& request, const StreamHandlers& handlers) {
+    return Transfer(request, &handlers).run();
+}
+
+}  // namespace platform::http
