@@ -27,7 +27,7 @@ VELKARO_BUILD_DIR=$build bash "$root/scripts/build.sh" "${servers[@]}"
 cmake -S "$root" -B "$windows_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELKARO_TEST_FAKE_HTTPS="${windows_build%-windows}/tests/vk_fake_https" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$windows_prefixes" \
-  -DVELKARO_BUILD_BENCH=OFF >/dev/null
+  -DVELKARO_BUILD_BENCH=OFF "${servers[@]}" >/dev/null
 cmake --build "$windows_build" -j"$jobs"
 # The parsers of what servers, the settings file, the catalogues, the manifest and the cache file
 # hand us get a short fuzzing run each.
