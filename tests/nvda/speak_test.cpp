@@ -72,6 +72,8 @@ TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
 }
 
 TEST_F(NvdaSpeaking, FailedLibraryCallIsLoggedAndLaterTextsStillSpeak) {
+    if (!testkit::REFUSED_SPEAK_THROWS)
+        GTEST_SKIP() << "a Windows library cannot throw into the program; its failures are statuses (next case)";
     testkit::fail_next_speak("recorder refused");
     nvda::speak("lost");
     const std::string error = "ERROR Error during NVDA speak: recorder refused";
@@ -79,6 +81,20 @@ TEST_F(NvdaSpeaking, FailedLibraryCallIsLoggedAndLaterTextsStillSpeak) {
     nvda::speak("kept");
     ASSERT_TRUE(testkit::wait_for_spoken(1));
     EXPECT_THAT(testkit::spoken_texts(), ElementsAre("kept"));
+}
+
+// Whatever the library answers (here: NVDA's status when it is not running), nothing is logged
+// and the text is not tried again.
+TEST_F(NvdaSpeaking, StatusOfTheLibraryIsNeitherLoggedNorRetried) {
+    auto before = lines().size();
+    testkit::refuse_next_speak(1722);
+    nvda::speak("lost");
+    nvda::speak("kept");
+    ASSERT_TRUE(testkit::wait_for_spoken(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a retry would show by now
+    EXPECT_EQ(testkit::speak_calls(), 2u);
+    EXPECT_EQ(testkit::spoken_texts().size(), 1u);
+    EXPECT_EQ(lines().size(), before);
 }
 
 }  // namespace
