@@ -1,5 +1,6 @@
 // Speaking with the library loaded (texts reach it intact, from many threads at once) and without
 // it (the warning line and the simulated line on standard output, on the caller's thread).
+#include <cstdlib>
 #include <thread>
 
 #include "fixture.h"
@@ -95,6 +96,28 @@ TEST_F(NvdaSpeaking, StatusOfTheLibraryIsNeitherLoggedNorRetried) {
     EXPECT_EQ(testkit::speak_calls(), 2u);
     EXPECT_EQ(testkit::spoken_texts().size(), 1u);
     EXPECT_EQ(lines().size(), before);
+}
+
+// A program under test that runs as a process of its own has no in-process record: the library
+// then appends what it says to the file its environment names, one text a line.
+TEST_F(NvdaSpeaking, TextsAlsoGoToTheFileTheEnvironmentNames) {
+    const auto file = work_.path() / "spoken.txt";
+    const std::string name = "VELKARO_TEST_SPOKEN_FILE";
+#ifdef _WIN32
+    _wputenv_s(L"VELKARO_TEST_SPOKEN_FILE", file.wstring().c_str());
+#else
+    setenv(name.c_str(), file.c_str(), 1);
+#endif
+    nvda::speak("Tahun Baru Imlek — 2577 ✓");
+    ASSERT_TRUE(testkit::wait_for_spoken(1));
+    nvda::speak("second");
+    ASSERT_TRUE(testkit::wait_for_spoken(2));
+#ifdef _WIN32
+    _wputenv_s(L"VELKARO_TEST_SPOKEN_FILE", L"");
+#else
+    unsetenv(name.c_str());
+#endif
+    EXPECT_EQ(testkit::read_all(file), "Tahun Baru Imlek — 2577 ✓\nsecond\n");
 }
 
 }  // namespace
