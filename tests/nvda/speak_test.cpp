@@ -68,7 +68,9 @@ TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
         });
     }
     for (auto& s : speakers) s.join();
-    ASSERT_TRUE(testkit::wait_for_spoken(expected.size()));
+    // Two hundred threads take a while to start on a busy machine, under wine most of all; a
+    // thread that could not start would be logged.
+    ASSERT_TRUE(testkit::wait_for_spoken(expected.size(), std::chrono::seconds(30))) << testing::PrintToString(lines());
     EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(expected));
 }
 
