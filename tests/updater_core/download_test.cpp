@@ -128,8 +128,8 @@ TEST_F(Batch, WrongOrCutShortContentLeavesTheInstalledCopyWhole) {
          {200, body, true, std::string::npos, {{"Content-Length", "40"}}},
          kit::sha1_hex(body),
 #ifdef _WIN32
-         // WinHTTP's client holds the body to its length itself, in words of its own.
-         "error Error saat mengunduh app.dat: "},
+         // The WinHTTP client holds the body to its length itself.
+         "error Error saat mengunduh app.dat: response body longer than its length: 100 of 40 bytes"},
 #else
          "error Error saat mengunduh app.dat: incomplete download: 100 of 40 bytes"},
 #endif
