@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit.h"  // WAIT_LIMIT
+
 namespace testkit {
 
 // The built recorder and a library without the speaking export (for refusal tests).
@@ -45,7 +47,7 @@ void load_speech_recorder(const std::filesystem::path& dir);
 std::vector<std::string> spoken_texts();
 void clear_spoken();
 // True once at least `count` texts have arrived.
-bool wait_for_spoken(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool wait_for_spoken(std::size_t count, std::chrono::milliseconds timeout = WAIT_LIMIT);
 // Calls of the recorder's speaking function, refused ones included.
 std::size_t speak_calls();
 // The next text given to the recorder is refused. On Linux the call then throws `why`; a Windows
