@@ -145,7 +145,7 @@ install_packages
 prefixes=()
 build_cached wxwidgets "$(key_of "$(source_version libwxbase3.2-1)" "${wx_configure[@]}")" build_wx
 build_cached googletest "$(key_of "$(source_version googletest)" "${gtest_configure[@]}" \
-  "$(sha256sum "$root/cmake/mingw-w64-x86_64.cmake")")" build_gtest
+  "$(sha256sum < "$root/cmake/mingw-w64-x86_64.cmake")")" build_gtest
 build_cached libsodium "$(key_of "$(source_version libsodium23)" "${sodium_configure[@]}")" build_sodium
 build_cached headers "$(key_of $(dpkg-query -W -f='${Package}=${Version} ' "${header_packages[@]}"))" stage_headers
 build_cached httplib "$(key_of "$(source_version libcpp-httplib-dev)" header-only)" stage_httplib
