@@ -8,6 +8,8 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool libx11-dev locales sox clang libclang-rt-14-dev
   libglib2.0-dev
+  # Ed25519 test keys for the signed-list tests: the same library on both systems.
+  libsodium-dev
   # The speech library's test against the real speech-dispatcher: the service, a voice, and a
   # sound server whose null sink needs no sound card.
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio

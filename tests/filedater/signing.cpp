@@ -1,15 +1,10 @@
 #include "signing.h"
 
+#include <sodium.h>
+
 #include <stdexcept>
 
 #include "platform/base64.h"
-
-#ifdef _WIN32
-#include <sodium.h>
-#else
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-#endif
 
 namespace {
 
@@ -19,7 +14,6 @@ void need(bool ok) {
 
 const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
-#ifdef _WIN32
 std::string new_seed() {
     need(sodium_init() >= 0);
     std::string seed(crypto_sign_SEEDBYTES, '\0');
@@ -39,42 +33,6 @@ std::string signature_of(const std::string& seed, const std::string& data) {
     need(crypto_sign_detached(sig, nullptr, bytes(data), data.size(), sk) == 0);
     return std::string(reinterpret_cast<char*>(sig), sizeof sig);
 }
-#else
-struct Key {
-    explicit Key(const std::string& seed)
-        : key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, bytes(seed), seed.size())) {
-        need(key != nullptr);
-    }
-    ~Key() { EVP_PKEY_free(key); }
-    EVP_PKEY* key;
-};
-
-std::string new_seed() {
-    std::string seed(32, '\0');
-    need(RAND_bytes(reinterpret_cast<unsigned char*>(seed.data()), 32) == 1);
-    return seed;
-}
-
-std::string public_of(const std::string& seed) {
-    Key k(seed);
-    unsigned char raw[32];
-    size_t len = sizeof raw;
-    need(EVP_PKEY_get_raw_public_key(k.key, raw, &len) == 1);
-    return std::string(reinterpret_cast<char*>(raw), len);
-}
-
-std::string signature_of(const std::string& seed, const std::string& data) {
-    Key k(seed);
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    unsigned char sig[64];
-    size_t len = sizeof sig;
-    bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, k.key) == 1 &&
-              EVP_DigestSign(ctx, sig, &len, bytes(data), data.size()) == 1;
-    EVP_MD_CTX_free(ctx);
-    need(ok);
-    return std::string(reinterpret_cast<char*>(sig), len);
-}
-#endif
 
 }  // namespace
 
