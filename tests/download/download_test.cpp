@@ -12,6 +12,7 @@
 #include "fake_endpoint.h"
 #include "hostile_replies.h"
 #include "platform/download.h"
+#include "platform/os.h"
 #include "testkit.h"
 
 namespace {
@@ -98,9 +99,8 @@ TEST_F(Download, WholeBodyTakesTheTargetsNameAfterTheCheckWithProgressPerPiece) 
 }
 
 TEST_F(Download, ReplacementKeepsTheInstalledPermissionsUnlessGivenOthers) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX file modes: a Windows file has no owner, group or execute bits";
-#endif
+    if (platform::os::is_windows)
+        GTEST_SKIP() << "POSIX file modes: a Windows file has no owner, group or execute bits";
     testkit::write_all(target_, "installed");
     fs::permissions(target_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
     dl::download_file(url("/file"), target_, {});

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/fs.h"
+#include "platform/os.h"
 #include "testkit.h"
 
 namespace {
@@ -29,9 +30,9 @@ TEST(LeftoverTempFiles, OnlyTheTemporaryNamesOfThisFolderGo) {
     // Making a link needs a right that Windows users (and wine) do not have.
     std::error_code no_links;
     fs::create_symlink(dir / "Updater.exe", dir / "link.tmp-3", no_links);
-#ifndef _WIN32
-    ASSERT_FALSE(no_links) << no_links.message();
-#endif
+    if (!platform::os::is_windows) {
+        ASSERT_FALSE(no_links) << no_links.message();
+    }
     // One made by the module itself counts too.
     auto own = platform::fs::temp_path_beside(dir / "data.dat");
     testkit::write_all(own, "partial");

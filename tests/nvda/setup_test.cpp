@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "platform/os.h"
 
 namespace nvda_test {
 namespace {
@@ -21,9 +22,8 @@ TEST_F(NvdaSetup, TrustedLibraryInWorkingDirectoryLoads) {
 }
 
 TEST_F(NvdaSetup, LibraryBuiltBesideTheProgramIsTrustedByDefault) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the Windows build makes no speech library of its own: it loads NVDA's";
-#endif
+    if (platform::os::is_windows)
+        GTEST_SKIP() << "the Windows build makes no speech library of its own: it loads NVDA's";
     fs::copy_file(fs::path(VK_BUILD_DIR) / DLL, dll());
     nvda::setup();
     EXPECT_TRUE(nvda::NVDA_LOADED());
@@ -52,9 +52,7 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
     nvda::setup();
     EXPECT_FALSE(nvda::NVDA_LOADED());
     std::string reason = *c.reason ? c.reason : dll().string();
-#ifndef _WIN32
-    if (!*c.reason) reason += std::string(": ") + c.dlopen_wording;
-#endif
+    if (!platform::os::is_windows && !*c.reason) reason += std::string(": ") + c.dlopen_wording;
     std::vector<Matcher<std::string>> expected = {
         testing::AllOf(StartsWith("ERROR Failed to load " + DLL + ": "), HasSubstr(reason),
                        testing::EndsWith(". NVDA support will be disabled.")),
@@ -63,13 +61,9 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
 }
 
 // Windows refuses a 32-bit library by its header, in plain words; dlopen says it in its own.
-#ifdef _WIN32
-const char* const OTHER_ARCHITECTURE = "not a 64-bit library (built for 32-bit x86)";
-const char* const UNTRUSTED_OTHER_ARCHITECTURE = OTHER_ARCHITECTURE;
-#else
-const char* const OTHER_ARCHITECTURE = "";
-const char* const UNTRUSTED_OTHER_ARCHITECTURE = "is not a trusted one";
-#endif
+const char* const OTHER_ARCHITECTURE = platform::os::is_windows ? "not a 64-bit library (built for 32-bit x86)" : "";
+const char* const UNTRUSTED_OTHER_ARCHITECTURE =
+    platform::os::is_windows ? OTHER_ARCHITECTURE : "is not a trusted one";
 
 // The recorder marked as built for 32-bit x86.
 std::string other_architecture(std::string lib) {

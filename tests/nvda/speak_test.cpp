@@ -1,9 +1,9 @@
 // Speaking with the library loaded (texts reach it intact, from many threads at once) and without
 // it (the warning line and the simulated line on standard output, on the caller's thread).
-#include <cstdlib>
 #include <thread>
 
 #include "fixture.h"
+#include "platform/env.h"
 
 namespace nvda_test {
 namespace {
@@ -104,21 +104,12 @@ TEST_F(NvdaSpeaking, StatusOfTheLibraryIsNeitherLoggedNorRetried) {
 // then appends what it says to the file its environment names, one text a line.
 TEST_F(NvdaSpeaking, TextsAlsoGoToTheFileTheEnvironmentNames) {
     const auto file = work_.path() / "spoken.txt";
-    const std::string name = "VELKARO_TEST_SPOKEN_FILE";
-#ifdef _WIN32
-    _wputenv_s(L"VELKARO_TEST_SPOKEN_FILE", file.wstring().c_str());
-#else
-    setenv(name.c_str(), file.c_str(), 1);
-#endif
+    platform::env::set("VELKARO_TEST_SPOKEN_FILE", file.u8string());
     nvda::speak("Tahun Baru Imlek — 2577 ✓");
     ASSERT_TRUE(testkit::wait_for_spoken(1));
     nvda::speak("second");
     ASSERT_TRUE(testkit::wait_for_spoken(2));
-#ifdef _WIN32
-    _wputenv_s(L"VELKARO_TEST_SPOKEN_FILE", L"");
-#else
-    unsetenv(name.c_str());
-#endif
+    platform::env::unset("VELKARO_TEST_SPOKEN_FILE");
     EXPECT_EQ(testkit::read_all(file), "Tahun Baru Imlek — 2577 ✓\nsecond\n");
 }
 

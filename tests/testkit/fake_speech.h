@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os.h"
 #include "testkit.h"  // WAIT_LIMIT
 
 namespace testkit {
@@ -56,10 +57,6 @@ std::size_t speak_calls();
 void fail_next_speak(const std::string& why);
 // The next text given to the recorder is answered with `status` (nonzero) and not recorded.
 void refuse_next_speak(unsigned long status);
-#ifdef _WIN32
-inline constexpr bool REFUSED_SPEAK_THROWS = false;
-#else
-inline constexpr bool REFUSED_SPEAK_THROWS = true;
-#endif
+inline constexpr bool REFUSED_SPEAK_THROWS = !platform::os::is_windows;
 
 }  // namespace testkit

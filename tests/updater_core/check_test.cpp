@@ -7,6 +7,7 @@
 #include "Updater.h"
 #include "manifest.h"
 #include "platform/http.h"
+#include "platform/os.h"
 #include "platform/utf8.h"
 #include "update_check.h"
 #include "updater_kit.h"
@@ -224,9 +225,9 @@ TEST_F(CheckFixture, UnsafeKeysAreNeverReadRequestedOrCreated) {
     // key through a link is left out.
     std::error_code no_links;
     std::filesystem::create_directory_symlink(outside.path(), dir / "link", no_links);
-#ifndef _WIN32
-    ASSERT_FALSE(no_links) << no_links.message();
-#endif
+    if (!platform::os::is_windows) {
+        ASSERT_FALSE(no_links) << no_links.message();
+    }
     std::vector<std::string> keys = {"../x", "/etc/x", outside.path().string() + "/x", "a/../../x", "C:\\x",
                                            "C:x", "\\\\host\\share\\x", "con", "aux.txt", "sub/nul", "link/x", "", "a//b"};
     if (no_links) keys.erase(std::find(keys.begin(), keys.end(), "link/x"));

@@ -4,6 +4,7 @@
 
 #include "Updater.h"
 #include "downloader.h"
+#include "platform/os.h"
 #include "updater_kit.h"
 
 using namespace updater;
@@ -127,12 +128,10 @@ TEST_F(Batch, WrongOrCutShortContentLeavesTheInstalledCopyWhole) {
         {"length that differs from the body",
          {200, body, true, std::string::npos, {{"Content-Length", "40"}}},
          kit::sha1_hex(body),
-#ifdef _WIN32
          // The WinHTTP client holds the body to its length itself.
-         "error Error saat mengunduh app.dat: response body longer than its length: 100 of 40 bytes"},
-#else
-         "error Error saat mengunduh app.dat: incomplete download: 100 of 40 bytes"},
-#endif
+         platform::os::is_windows
+             ? "error Error saat mengunduh app.dat: response body longer than its length: 100 of 40 bytes"
+             : "error Error saat mengunduh app.dat: incomplete download: 100 of 40 bytes"},
     };
     for (const auto& c : cases) {
         testkit::write_all(dir / "app.dat", "installed");
@@ -178,10 +177,9 @@ TEST_F(Batch, FileLargerThanAnyBodyLimitArrivesWhole) {
 }
 
 TEST_F(Batch, EndingTheProgramMidFileLeavesNoTemporaryBehind) {
-#ifdef _WIN32
-    GTEST_SKIP() << "wine keeps the name of a removed file until its writer closes it, which the "
-                    "ending program does (TempFileWrite.UnfinishedFilesGoWhenTheProgramEnds)";
-#endif
+    if (platform::os::is_windows)
+        GTEST_SKIP() << "wine keeps the name of a removed file until its writer closes it, which the "
+                        "ending program does (TempFileWrite.UnfinishedFilesGoWhenTheProgramEnds)";
     testkit::write_all(dir / "big.dat", "installed");
     const std::string body(200000, 'b');
     kit::Reply reply{200, body};
@@ -207,9 +205,7 @@ TEST_F(Batch, UpperCaseDigestMatches) {
 }
 
 TEST_F(Batch, ReplacedExecutableStaysExecutable) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX file modes: a Windows file has no execute bits to keep";
-#endif
+    if (platform::os::is_windows) GTEST_SKIP() << "POSIX file modes: a Windows file has no execute bits to keep";
     testkit::write_all(dir / "Velkaro.exe", "old program");
     std::filesystem::permissions(dir / "Velkaro.exe", std::filesystem::perms(0755));
     run({serve("Velkaro.exe", "new program", 11)});

@@ -5,26 +5,24 @@
 // (UTF-8), so a test can follow what a program running as a process of its own said.
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/env.h"
+#include "platform/export.h"
+#include "platform/os.h"
 #include "platform/utf16.h"
 
-#ifdef _WIN32
-#define VK_EXPORT extern "C" __declspec(dllexport)
-using SpeechChar = wchar_t;
-using Status = unsigned long;
-#else
-#define VK_EXPORT extern "C" __attribute__((visibility("default")))
-using SpeechChar = char16_t;
-using Status = int;
-#endif
-static_assert(sizeof(SpeechChar) == sizeof(char16_t), "the library's text is UTF-16");
+// The screen reader client's own call: UTF-16 text (Windows' wchar_t is char16_t's size and
+// representation) and a 32-bit status (Windows' unsigned long), passed alike by both systems'
+// calling conventions, so one declaration serves both and matches the nvda module's.
+using Status = std::int32_t;
 
 namespace {
 struct Record {
@@ -40,40 +38,25 @@ Record& record() {
     return *r;
 }
 
-std::FILE* open_spoken_file() {
-#ifdef _WIN32
-    const wchar_t* path = _wgetenv(L"VELKARO_TEST_SPOKEN_FILE");
-    return path && *path ? _wfopen(path, L"ab") : nullptr;
-#else
-    const char* path = std::getenv("VELKARO_TEST_SPOKEN_FILE");
-    return path && *path ? std::fopen(path, "ab") : nullptr;
-#endif
-}
-
 // Under the record's lock, so the lines of texts spoken at once do not mix.
 void append_to_spoken_file(const std::string& utf8) {
-    std::FILE* f = open_spoken_file();
-    if (!f) return;
-    std::fwrite(utf8.data(), 1, utf8.size(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
+    const auto path = platform::env::get("VELKARO_TEST_SPOKEN_FILE");
+    if (!path || path->empty()) return;
+    std::ofstream f(std::filesystem::u8path(*path), std::ios::binary | std::ios::app);
+    f << utf8 << '\n';
 }
 
 // A refused call: the library cannot reach the screen reader. A C++ exception must not leave a
 // Windows library, so there it answers as NVDA's own client does when NVDA is not running.
 Status refuse(const std::string& why) {
-#ifdef _WIN32
-    (void)why;
-    return 1722;  // RPC_S_SERVER_UNAVAILABLE
-#else
+    if (platform::os::is_windows) return 1722;  // RPC_S_SERVER_UNAVAILABLE
     throw std::runtime_error(why);
-#endif
 }
 }  // namespace
 
-VK_EXPORT Status nvdaController_speakText(const SpeechChar* text) {
+PLATFORM_EXPORT_C Status nvdaController_speakText(const char16_t* text) {
     auto& r = record();
-    std::string utf8 = platform::utf16::to_utf8(reinterpret_cast<const char16_t*>(text));
+    std::string utf8 = platform::utf16::to_utf8(text);
     std::unique_lock<std::mutex> lock(r.mutex);
     ++r.calls;
     if (!r.fail_next.empty()) {
@@ -92,14 +75,14 @@ VK_EXPORT Status nvdaController_speakText(const SpeechChar* text) {
     return 0;
 }
 
-VK_EXPORT std::size_t vk_recorder_count() {
+PLATFORM_EXPORT_C std::size_t vk_recorder_count() {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.texts.size();
 }
 
 // Copies up to `capacity` bytes of text `index` into `out`; returns the text's whole length.
-VK_EXPORT std::size_t vk_recorder_text(std::size_t index, char* out, std::size_t capacity) {
+PLATFORM_EXPORT_C std::size_t vk_recorder_text(std::size_t index, char* out, std::size_t capacity) {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (index >= r.texts.size()) return 0;
@@ -109,13 +92,13 @@ VK_EXPORT std::size_t vk_recorder_text(std::size_t index, char* out, std::size_t
 }
 
 // Every call of the speaking function, refused ones included.
-VK_EXPORT std::size_t vk_recorder_calls() {
+PLATFORM_EXPORT_C std::size_t vk_recorder_calls() {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.calls;
 }
 
-VK_EXPORT void vk_recorder_clear() {
+PLATFORM_EXPORT_C void vk_recorder_clear() {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.texts.clear();
@@ -124,20 +107,20 @@ VK_EXPORT void vk_recorder_clear() {
     r.refuse_next = 0;
 }
 
-VK_EXPORT int vk_recorder_wait(std::size_t count, long timeout_ms) {
+PLATFORM_EXPORT_C int vk_recorder_wait(std::size_t count, long timeout_ms) {
     auto& r = record();
     std::unique_lock<std::mutex> lock(r.mutex);
     return r.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                               [&] { return r.texts.size() >= count; });
 }
 
-VK_EXPORT void vk_recorder_fail_next(const char* why) {
+PLATFORM_EXPORT_C void vk_recorder_fail_next(const char* why) {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.fail_next = why && *why ? why : "speech failed";
 }
 
-VK_EXPORT void vk_recorder_refuse_next(unsigned long status) {
+PLATFORM_EXPORT_C void vk_recorder_refuse_next(unsigned long status) {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.refuse_next = static_cast<Status>(status);
