@@ -61,7 +61,8 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
 }
 
 // Windows refuses a 32-bit library by its header, in plain words; dlopen says it in its own.
-const char* const OTHER_ARCHITECTURE = platform::os::is_windows ? "not a 64-bit library (built for 32-bit x86)" : "";
+const char* const OTHER_ARCHITECTURE =
+    platform::os::is_windows ? "not a 64-bit library (built for 32-bit x86)" : "";
 const char* const UNTRUSTED_OTHER_ARCHITECTURE =
     platform::os::is_windows ? OTHER_ARCHITECTURE : "is not a trusted one";
 

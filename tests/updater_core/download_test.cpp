@@ -205,7 +205,8 @@ TEST_F(Batch, UpperCaseDigestMatches) {
 }
 
 TEST_F(Batch, ReplacedExecutableStaysExecutable) {
-    if (platform::os::is_windows) GTEST_SKIP() << "POSIX file modes: a Windows file has no execute bits to keep";
+    if (platform::os::is_windows)
+        GTEST_SKIP() << "POSIX file modes: a Windows file has no execute bits to keep";
     testkit::write_all(dir / "Velkaro.exe", "old program");
     std::filesystem::permissions(dir / "Velkaro.exe", std::filesystem::perms(0755));
     run({serve("Velkaro.exe", "new program", 11)});
