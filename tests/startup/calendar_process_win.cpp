@@ -1,6 +1,8 @@
 // The Windows side of the calendar process: CreateProcess with the standard streams in files,
 // the windows found in the system's window list and keys typed through its input queue.
 #ifdef _WIN32
+#include <gtest/gtest.h>
+
 #include <cstdint>
 
 #include "calendar_process.h"
@@ -51,7 +53,7 @@ std::optional<std::string> CalendarProcess::wait_window(const std::string& patte
 std::string CalendarProcess::window_title(const std::string& window) const { return win_driver::title(window_of(window)); }
 
 void CalendarProcess::key(const std::string& window, const std::string& keys, int delay_ms) const {
-    win_driver::type(window_of(window), keys, delay_ms);
+    EXPECT_TRUE(win_driver::type(window_of(window), keys, delay_ms)) << "could not type " << keys;
 }
 
 std::optional<int> CalendarProcess::wait_exit(int seconds) {

@@ -4,11 +4,11 @@
 #include <ctime>
 #include <locale>
 
-namespace {
-
 std::string spoken_date(const date::year_month_day& d) {
     return date::format(std::locale::classic(), "%A, %B %d, %Y", date::sys_days(d));
 }
+
+namespace {
 
 std::string year_sentence(const date::year_month_day& d) {
     return "We are currently in " + std::to_string(static_cast<int>(d.year())) + ".";

@@ -16,5 +16,7 @@ struct KeyStep {
 std::vector<std::string> start_texts(const date::year_month_day& opened);
 // Right, Page Down, Space.
 std::vector<KeyStep> main_window_steps(const date::year_month_day& opened);
+// A date as the main window shows and speaks it ("Friday, January 01, 2027").
+std::string spoken_date(const date::year_month_day& d);
 // The local date now.
 date::year_month_day today();

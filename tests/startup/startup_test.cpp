@@ -55,8 +55,7 @@ TEST(Startup, FreshFolderRunsAndClosesCleanly) {
     EXPECT_LT(first_line_of(lines, "config"), first_line_of(lines, "root"));
     EXPECT_LT(first_line_of(lines, "root"), first_line_of(lines, "__main__"));
     for (const auto& line : lines) EXPECT_EQ(line.find(" - DEBUG - "), std::string::npos) << line;
-    EXPECT_NE(calendar.out().find("Welcome to Velkaro. The currently selected country is Indonesia. \n"),
-              std::string::npos)
+    EXPECT_TRUE(calendar.wait_spoken({"Welcome to Velkaro. The currently selected country is Indonesia. "}, 0, 0))
         << calendar.out();
 }
 
@@ -75,7 +74,7 @@ TEST_P(StartupWelcome, NamesTheStoredCountry) {
     ASSERT_TRUE(window) << "no main window";
     close_by_keys(calendar, *window);
     EXPECT_EQ(calendar.wait_exit(10), 0);
-    EXPECT_NE(calendar.out().find(GetParam().welcome + "\n"), std::string::npos) << calendar.out();
+    EXPECT_TRUE(calendar.wait_spoken({GetParam().welcome}, 0, 0)) << calendar.out();
 }
 
 INSTANTIATE_TEST_SUITE_P(
