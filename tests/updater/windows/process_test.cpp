@@ -87,9 +87,12 @@ TEST_F(UpdaterRun, UnsafeManifestKeysAreRefusedWithTheirBoxes) {
     EXPECT_EQ(server.paths_hit(), (std::vector<std::string>{"manifest.json"}));
 }
 
+// An update ends every Velkaro.exe in wine's process list: these cases run alone (RUN_SERIAL).
+struct UpdaterStopping : UpdaterRun {};
+
 // The whole road: the running calendar is found in the process list and stopped, the new one is
 // fetched, checked against its digest and put in place, and started from the program folder.
-TEST_F(UpdaterRun, UpdateStopsTheCalendarReplacesItAndStartsItAgain) {
+TEST_F(UpdaterStopping, UpdateStopsTheCalendarReplacesItAndStartsItAgain) {
     testkit::TempDir elsewhere;
     fs::copy_file(STAND_IN, elsewhere / "Velkaro.exe");
     Process running(elsewhere / "Velkaro.exe", {}, elsewhere.path());
@@ -125,7 +128,7 @@ TEST_F(UpdaterRun, UpdateStopsTheCalendarReplacesItAndStartsItAgain) {
 }
 
 // A file whose digest does not match the manifest is not put in place, and nothing is started.
-TEST_F(UpdaterRun, AWrongDigestKeepsTheInstalledCalendar) {
+TEST_F(UpdaterStopping, AWrongDigestKeepsTheInstalledCalendar) {
     testkit::write_all(dir / "Velkaro.exe", "the installed calendar");
     server.set_file("Velkaro.exe", testkit::read_all(STAND_IN));
     server.set_file("manifest.json", nlohmann::json{{"Velkaro.exe", kit::sha1_hex("something else")}}.dump());
