@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the MinGW-w64 cross compiler and wine from apt, and builds wxWidgets (MSW, static),
 # GoogleTest and libsodium (static) for MinGW from Debian's own sources into a cache outside the
-# clone. Each library goes into a folder keyed by its Debian version, the compiler's version and
+# clone, beside the header-only form of cpp-httplib (for the tests' fake servers). Each library goes into a folder keyed by its Debian version, the compiler's version and
 # its configure line, so a warm run does nothing and any change builds afresh.
 # Prints, as its last line on stdout, the ;-separated prefixes for CMAKE_PREFIX_PATH.
 # Progress and the build logs go to stderr and to files in the cache.
@@ -133,6 +133,14 @@ stage_headers() {
   cp -r /usr/include/nlohmann /usr/include/fmt /usr/include/date "$2/include/"
 }
 
+# The tests' fake servers: Debian's cpp-httplib is a compiled Linux library, but its source
+# package holds the single header the library is split from, which builds for MinGW as it stands.
+stage_httplib() {
+  local src; src=$(fetch_source cpp-httplib "$1/src")
+  mkdir -p "$2/include"
+  cp "$src/httplib.h" "$2/include/" && cp "$src/LICENSE" "$2/"
+}
+
 install_packages
 prefixes=()
 build_cached wxwidgets "$(key_of "$(source_version libwxbase3.2-1)" "${wx_configure[@]}")" build_wx
@@ -140,4 +148,5 @@ build_cached googletest "$(key_of "$(source_version googletest)" "${gtest_config
   "$(sha256sum "$root/cmake/mingw-w64-x86_64.cmake")")" build_gtest
 build_cached libsodium "$(key_of "$(source_version libsodium23)" "${sodium_configure[@]}")" build_sodium
 build_cached headers "$(key_of $(dpkg-query -W -f='${Package}=${Version} ' "${header_packages[@]}"))" stage_headers
+build_cached httplib "$(key_of "$(source_version libcpp-httplib-dev)" header-only)" stage_httplib
 (IFS=';'; echo "${prefixes[*]}")

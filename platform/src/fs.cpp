@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "executable_folder.h"
+#include "new_file.h"
 
 namespace platform::fs {
 
@@ -71,7 +72,7 @@ TempFile::TempFile(const std::filesystem::path& target) : target_(target), path_
 
 TempFile::~TempFile() {
     if (committed_ || !opened_) return;
-    out_.close();
+    if (out_) std::fclose(out_);
     std::error_code ec;
     std::filesystem::remove(path_, ec);
     set_unfinished(path_, false);
@@ -80,20 +81,21 @@ TempFile::~TempFile() {
 void TempFile::open() {
     if (!opened_) set_unfinished(path_, true);
     opened_ = true;
-    out_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!out_) out_ = open_new_file(path_);
     if (!out_) throw std::runtime_error("cannot open " + path_.string() + " for writing");
 }
 
 void TempFile::write(const char* data, std::size_t size) {
-    if (!out_.write(data, static_cast<std::streamsize>(size)))
-        throw std::runtime_error("cannot write " + path_.string());
+    if (!out_ || std::fwrite(data, 1, size, out_) != size) throw std::runtime_error("cannot write " + path_.string());
     written_ += size;
 }
 
 void TempFile::close() {
-    if (!out_.is_open()) return;
-    out_.close();
-    if (!out_) throw std::runtime_error("cannot write " + path_.string());
+    if (!out_) return;
+    bool ok = std::fflush(out_) == 0 && !std::ferror(out_);
+    ok = std::fclose(out_) == 0 && ok;
+    out_ = nullptr;
+    if (!ok) throw std::runtime_error("cannot write " + path_.string());
 }
 
 void TempFile::commit() {

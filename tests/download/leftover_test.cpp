@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().lexically_relative(dir).string());
+    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().lexically_relative(dir).generic_string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -26,7 +26,12 @@ TEST(LeftoverTempFiles, OnlyTheTemporaryNamesOfThisFolderGo) {
     for (const auto& name : leftovers) testkit::write_all(dir / name, "partial");
     for (const auto& name : kept) testkit::write_all(dir / name, "keep");
     fs::create_directory(dir / "folder.tmp-5");
-    fs::create_symlink(dir / "Updater.exe", dir / "link.tmp-3");
+    // Making a link needs a right that Windows users (and wine) do not have.
+    std::error_code no_links;
+    fs::create_symlink(dir / "Updater.exe", dir / "link.tmp-3", no_links);
+#ifndef _WIN32
+    ASSERT_FALSE(no_links) << no_links.message();
+#endif
     // One made by the module itself counts too.
     auto own = platform::fs::temp_path_beside(dir / "data.dat");
     testkit::write_all(own, "partial");
@@ -34,7 +39,8 @@ TEST(LeftoverTempFiles, OnlyTheTemporaryNamesOfThisFolderGo) {
     platform::fs::remove_leftover_temp_files(dir.path());
 
     std::vector<std::string> expected = kept;
-    expected.insert(expected.end(), {"folder.tmp-5", "link.tmp-3", "sub"});
+    expected.insert(expected.end(), {"folder.tmp-5", "sub"});
+    if (!no_links) expected.push_back("link.tmp-3");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(dir.path()), expected);
 }
@@ -74,6 +80,8 @@ TEST(TempFileWrite, UnfinishedFilesGoWhenTheProgramEnds) {
     writing.open();
     writing.write("part", 4);
     platform::fs::remove_unfinished_temp_files();
+    // The process ends next, which closes the file; Windows removes an open file only then.
+    writing.close();
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"done.txt"});
 }
 

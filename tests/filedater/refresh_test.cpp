@@ -130,7 +130,7 @@ protected:
     std::string last_line() const { return lines.empty() ? "" : lines.back(); }
     std::vector<std::string> folder_entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -372,6 +372,9 @@ namespace {
 
 // Over HTTPS the update folder's certificate must check out against the trusted roots.
 TEST(RefreshOverHttps, ReplacesOnlyFromAServerWithATrustedCertificate) {
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
+    GTEST_SKIP() << testkit::NO_IN_PROCESS_TLS;
+#else
     testkit::TestCertificates certs;
     TestSigner signer;
     filedater::Settings saved = filedater::settings();
@@ -391,6 +394,7 @@ TEST(RefreshOverHttps, ReplacesOnlyFromAServerWithATrustedCertificate) {
         EXPECT_EQ(read_all(dir / "updater.version"), trusted ? "1.0.0" : "0.5.0");
     }
     filedater::settings() = saved;
+#endif
 }
 
 }  // namespace

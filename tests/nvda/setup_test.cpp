@@ -21,18 +21,24 @@ TEST_F(NvdaSetup, TrustedLibraryInWorkingDirectoryLoads) {
 }
 
 TEST_F(NvdaSetup, LibraryBuiltBesideTheProgramIsTrustedByDefault) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build makes no speech library of its own: it loads NVDA's";
+#endif
     fs::copy_file(fs::path(VK_BUILD_DIR) / DLL, dll());
     nvda::setup();
     EXPECT_TRUE(nvda::NVDA_LOADED());
     EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
 }
 
-// Files that must be refused before or by the loader, each with the refusal's two lines.
+// Files that must be refused before or by the loader, each with the refusal's two lines. The
+// check's own reason is ours; a loader's names the file, in the system's own words (dlopen's
+// are checked too, the Windows loader's differ between Windows and wine).
 struct RefusedCase {
     const char* name;
     std::function<std::string(const std::string& recorder)> bytes;
     bool trust;
-    const char* reason;
+    const char* reason;  // empty: refused by the loader
+    const char* dlopen_wording = "";
 };
 
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
@@ -45,17 +51,28 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
     if (c.trust) nvda::add_trusted_digest(digest_of(dll()));
     nvda::setup();
     EXPECT_FALSE(nvda::NVDA_LOADED());
+    std::string reason = *c.reason ? c.reason : dll().string();
+#ifndef _WIN32
+    if (!*c.reason) reason += std::string(": ") + c.dlopen_wording;
+#endif
     std::vector<Matcher<std::string>> expected = {
-        testing::AllOf(StartsWith("ERROR Failed to load " + DLL + ": "), HasSubstr(c.reason),
+        testing::AllOf(StartsWith("ERROR Failed to load " + DLL + ": "), HasSubstr(reason),
                        testing::EndsWith(". NVDA support will be disabled.")),
         "INFO Ensure NVDA is running or the DLL is correct and compatible (32-bit)."};
     EXPECT_THAT(lines(), ElementsAreArray(expected));
 }
 
-std::string other_architecture(std::string elf) {
-    elf[18] = 3;  // e_machine: i386
-    elf[19] = 0;
-    return elf;
+// The recorder marked as built for 32-bit x86.
+std::string other_architecture(std::string lib) {
+    if (lib.compare(0, 2, "MZ") == 0) {
+        std::size_t pe = static_cast<unsigned char>(lib[0x3c]) | static_cast<unsigned char>(lib[0x3d]) << 8;
+        lib[pe + 4] = '\x4c';  // Machine: IMAGE_FILE_MACHINE_I386
+        lib[pe + 5] = '\x01';
+        return lib;
+    }
+    lib[18] = 3;  // e_machine: i386
+    lib[19] = 0;
+    return lib;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,10 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusedCase{"Untrusted", [](const std::string& r) { return r + "x"; }, false,
                                 "is not a trusted one"},
                     RefusedCase{"NotALibrary", [](const std::string&) { return std::string(200, 'M'); },
-                                true, "invalid ELF header"},
-                    RefusedCase{"EmptyFile", [](const std::string&) { return std::string(); }, true,
+                                true, "", "invalid ELF header"},
+                    RefusedCase{"EmptyFile", [](const std::string&) { return std::string(); }, true, "",
                                 "file too short"},
-                    RefusedCase{"OtherArchitecture", other_architecture, true, "cannot open shared object file"}),
+                    RefusedCase{"OtherArchitecture", other_architecture, true, "", "cannot open shared object file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NvdaSetup, LibraryWithoutTheSpeakingExportKeepsSpeechOff) {

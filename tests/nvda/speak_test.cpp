@@ -1,5 +1,6 @@
 // Speaking with the library loaded (texts reach it intact, from many threads at once) and without
 // it (the warning line and the simulated line on standard output, on the caller's thread).
+#include <cstdlib>
 #include <thread>
 
 #include "fixture.h"
@@ -67,11 +68,15 @@ TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
         });
     }
     for (auto& s : speakers) s.join();
-    ASSERT_TRUE(testkit::wait_for_spoken(expected.size()));
+    // Two hundred threads take a while to start on a busy machine, under wine most of all; a
+    // thread that could not start would be logged.
+    ASSERT_TRUE(testkit::wait_for_spoken(expected.size(), std::chrono::seconds(30))) << testing::PrintToString(lines());
     EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(expected));
 }
 
 TEST_F(NvdaSpeaking, FailedLibraryCallIsLoggedAndLaterTextsStillSpeak) {
+    if (!testkit::REFUSED_SPEAK_THROWS)
+        GTEST_SKIP() << "a Windows library cannot throw into the program; its failures are statuses (next case)";
     testkit::fail_next_speak("recorder refused");
     nvda::speak("lost");
     const std::string error = "ERROR Error during NVDA speak: recorder refused";
@@ -79,6 +84,42 @@ TEST_F(NvdaSpeaking, FailedLibraryCallIsLoggedAndLaterTextsStillSpeak) {
     nvda::speak("kept");
     ASSERT_TRUE(testkit::wait_for_spoken(1));
     EXPECT_THAT(testkit::spoken_texts(), ElementsAre("kept"));
+}
+
+// Whatever the library answers (here: NVDA's status when it is not running), nothing is logged
+// and the text is not tried again.
+TEST_F(NvdaSpeaking, StatusOfTheLibraryIsNeitherLoggedNorRetried) {
+    auto before = lines().size();
+    testkit::refuse_next_speak(1722);
+    nvda::speak("lost");
+    nvda::speak("kept");
+    ASSERT_TRUE(testkit::wait_for_spoken(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a retry would show by now
+    EXPECT_EQ(testkit::speak_calls(), 2u);
+    EXPECT_EQ(testkit::spoken_texts().size(), 1u);
+    EXPECT_EQ(lines().size(), before);
+}
+
+// A program under test that runs as a process of its own has no in-process record: the library
+// then appends what it says to the file its environment names, one text a line.
+TEST_F(NvdaSpeaking, TextsAlsoGoToTheFileTheEnvironmentNames) {
+    const auto file = work_.path() / "spoken.txt";
+    const std::string name = "VELKARO_TEST_SPOKEN_FILE";
+#ifdef _WIN32
+    _wputenv_s(L"VELKARO_TEST_SPOKEN_FILE", file.wstring().c_str());
+#else
+    setenv(name.c_str(), file.c_str(), 1);
+#endif
+    nvda::speak("Tahun Baru Imlek — 2577 ✓");
+    ASSERT_TRUE(testkit::wait_for_spoken(1));
+    nvda::speak("second");
+    ASSERT_TRUE(testkit::wait_for_spoken(2));
+#ifdef _WIN32
+    _wputenv_s(L"VELKARO_TEST_SPOKEN_FILE", L"");
+#else
+    unsetenv(name.c_str());
+#endif
+    EXPECT_EQ(testkit::read_all(file), "Tahun Baru Imlek — 2577 ✓\nsecond\n");
 }
 
 }  // namespace

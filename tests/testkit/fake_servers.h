@@ -1,6 +1,9 @@
 #pragma once
 // Fake servers on 127.0.0.1 for tests: cpp-httplib servers on a thread of their own at a free
 // port, and a CA with a server certificate made fresh by the test for HTTPS.
+// The Windows test programs have no TLS of their own (no OpenSSL for MinGW): there the fakes
+// speak plain HTTP, and the WinHTTP client's TLS path is tested against the Linux build's fake
+// servers run beside its tests (tests/http_winhttp).
 //
 //     httplib::Server http;                              // or, for HTTPS:
 //     testkit::TestCertificates certs;                   //   platform::http now trusts this CA
@@ -10,6 +13,7 @@
 //     platform::http::send({running.url("/x")});         // "https://127.0.0.1:PORT/x"
 #include <httplib.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -17,6 +21,16 @@
 
 namespace testkit {
 
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+inline constexpr bool IN_PROCESS_TLS = true;
+#else
+inline constexpr bool IN_PROCESS_TLS = false;
+#endif
+// Why a case that needs a TLS server of its own does not run where IN_PROCESS_TLS is false.
+inline constexpr const char* NO_IN_PROCESS_TLS =
+    "no TLS server in this test program (the WinHTTP TLS path is tested by test_http_winhttp)";
+
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
 // The CAs' keys, which sign every certificate. EC keys are quick to make; wine's certificate
 // checks now and then refuse an EC signature, so the fakes for Windows sign with RSA.
 enum class CertificateKeys { ec, rsa };
@@ -45,6 +59,7 @@ private:
     TempDir dir_;
     std::string previous_ca_;
 };
+#endif
 
 // Serves `server` (httplib::Server or httplib::SSLServer) on 127.0.0.1 at a free port until the
 // object is destroyed.
@@ -64,6 +79,24 @@ private:
     int port_ = 0;
     bool tls_ = false;
     std::thread thread_;
+};
+
+// The server of a fixture whose cases do not turn on TLS itself: HTTPS with a fresh test CA
+// where the test program can serve it, plain HTTP where it cannot.
+class FixtureServer {
+public:
+    FixtureServer();
+    ~FixtureServer();
+    FixtureServer(const FixtureServer&) = delete;
+    FixtureServer& operator=(const FixtureServer&) = delete;
+    httplib::Server& operator*() { return *server_; }
+    httplib::Server* operator->() { return server_.get(); }
+
+private:
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
+    std::unique_ptr<TestCertificates> certs_;
+#endif
+    std::unique_ptr<httplib::Server> server_;
 };
 
 }  // namespace testkit

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit.h"  // WAIT_LIMIT
+
 namespace testkit {
 
 // Installs the recorder as the process's sound player (again and again is fine) and clears it.
@@ -31,9 +33,9 @@ std::vector<std::string> played_sounds();
 std::vector<std::string> sound_events();
 void clear_played();
 // True once at least `count` sounds have been started.
-bool wait_for_played(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool wait_for_played(std::size_t count, std::chrono::milliseconds timeout = WAIT_LIMIT);
 // True once at least `count` events (stops and plays) have been recorded.
-bool wait_for_sound_events(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+bool wait_for_sound_events(std::size_t count, std::chrono::milliseconds timeout = WAIT_LIMIT);
 // From now on, playback calls fail as they do without audio output (the call is still recorded).
 void fail_sound_playback(bool fail);
 

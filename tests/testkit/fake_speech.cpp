@@ -76,8 +76,20 @@ void load_speech_recorder(const std::filesystem::path& dir) {
 
 std::vector<std::string> spoken_texts() {
     std::vector<std::string> out;
-    if (auto fn = recorder_function<void (*)(std::vector<std::string>*)>("vk_recorder_texts")) fn(&out);
+    auto count = recorder_function<std::size_t (*)()>("vk_recorder_count");
+    auto text = recorder_function<std::size_t (*)(std::size_t, char*, std::size_t)>("vk_recorder_text");
+    if (!count || !text) return out;
+    for (std::size_t i = 0, n = count(); i < n; ++i) {
+        std::string t(text(i, nullptr, 0), '\0');
+        text(i, t.data(), t.size());
+        out.push_back(std::move(t));
+    }
     return out;
+}
+
+std::size_t speak_calls() {
+    auto fn = recorder_function<std::size_t (*)()>("vk_recorder_calls");
+    return fn ? fn() : 0;
 }
 
 void clear_spoken() {
@@ -85,12 +97,16 @@ void clear_spoken() {
 }
 
 bool wait_for_spoken(std::size_t count, std::chrono::milliseconds timeout) {
-    auto fn = recorder_function<bool (*)(std::size_t, long)>("vk_recorder_wait");
-    return fn && fn(count, static_cast<long>(timeout.count()));
+    auto fn = recorder_function<int (*)(std::size_t, long)>("vk_recorder_wait");
+    return fn && fn(count, static_cast<long>(timeout.count())) != 0;
 }
 
 void fail_next_speak(const std::string& why) {
     if (auto fn = recorder_function<void (*)(const char*)>("vk_recorder_fail_next")) fn(why.c_str());
+}
+
+void refuse_next_speak(unsigned long status) {
+    if (auto fn = recorder_function<void (*)(unsigned long)>("vk_recorder_refuse_next")) fn(status);
 }
 
 }  // namespace testkit

@@ -15,11 +15,18 @@
 //
 // Speech threads are detached and unordered: wait for a count, then compare as a set when more
 // than one text was spoken at once.
+//
+// A program run as a process of its own (the calendar under a test) can load the same library:
+// copy speech_recorder_library() into its working directory as "nvdaControllerClient32.dll"
+// (the program must trust its digest) and set VELKARO_TEST_SPOKEN_FILE to a file path; each text
+// is then appended there in UTF-8 with a line end.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "testkit.h"  // WAIT_LIMIT
 
 namespace testkit {
 
@@ -40,8 +47,19 @@ void load_speech_recorder(const std::filesystem::path& dir);
 std::vector<std::string> spoken_texts();
 void clear_spoken();
 // True once at least `count` texts have arrived.
-bool wait_for_spoken(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
-// The next text given to the recorder makes the library call fail with `why`.
+bool wait_for_spoken(std::size_t count, std::chrono::milliseconds timeout = WAIT_LIMIT);
+// Calls of the recorder's speaking function, refused ones included.
+std::size_t speak_calls();
+// The next text given to the recorder is refused. On Linux the call then throws `why`; a Windows
+// library must not throw, so there it returns a nonzero status (NVDA's own when it is not
+// running) and records nothing.
 void fail_next_speak(const std::string& why);
+// The next text given to the recorder is answered with `status` (nonzero) and not recorded.
+void refuse_next_speak(unsigned long status);
+#ifdef _WIN32
+inline constexpr bool REFUSED_SPEAK_THROWS = false;
+#else
+inline constexpr bool REFUSED_SPEAK_THROWS = true;
+#endif
 
 }  // namespace testkit

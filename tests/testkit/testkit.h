@@ -1,9 +1,15 @@
 #pragma once
 // Small helpers shared by the test programs.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 namespace testkit {
+
+// How long a wait for a worker's call may take: it returns as soon as the call arrives, and under
+// wine, where every process of the suite goes through one server, starting a thread can take
+// seconds on a busy machine.
+inline constexpr std::chrono::seconds WAIT_LIMIT{20};
 
 // A fresh empty folder under the system's temporary folder, removed by the destructor.
 class TempDir {

@@ -220,9 +220,16 @@ TEST_F(CheckFixture, FailedSizeSkipsOnlyThatFileWithAWarning) {
 TEST_F(CheckFixture, UnsafeKeysAreNeverReadRequestedOrCreated) {
     testkit::TempDir outside;
     testkit::write_all(outside / "x", "secret");
-    std::filesystem::create_directory_symlink(outside.path(), dir / "link");
-    const std::vector<std::string> keys = {"../x", "/etc/x", outside.path().string() + "/x", "a/../../x", "C:\\x",
+    // Making a link needs a right that Windows users (and wine) do not have; there the case of a
+    // key through a link is left out.
+    std::error_code no_links;
+    std::filesystem::create_directory_symlink(outside.path(), dir / "link", no_links);
+#ifndef _WIN32
+    ASSERT_FALSE(no_links) << no_links.message();
+#endif
+    std::vector<std::string> keys = {"../x", "/etc/x", outside.path().string() + "/x", "a/../../x", "C:\\x",
                                            "C:x", "\\\\host\\share\\x", "con", "aux.txt", "sub/nul", "link/x", "", "a//b"};
+    if (no_links) keys.erase(std::find(keys.begin(), keys.end(), "link/x"));
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& k : keys) doc[k] = "0";
     kit::StdoutCapture out;
@@ -254,7 +261,7 @@ TEST_F(CheckFixture, LeftoverTemporariesInTheManifestsFoldersAreRemoved) {
     find_outdated_files(doc, notices);
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (e.is_regular_file()) left.push_back(std::filesystem::relative(e.path(), dir.path()).string());
+        if (e.is_regular_file()) left.push_back(std::filesystem::relative(e.path(), dir.path()).generic_string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"}));
 }

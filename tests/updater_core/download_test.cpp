@@ -127,7 +127,12 @@ TEST_F(Batch, WrongOrCutShortContentLeavesTheInstalledCopyWhole) {
         {"length that differs from the body",
          {200, body, true, std::string::npos, {{"Content-Length", "40"}}},
          kit::sha1_hex(body),
+#ifdef _WIN32
+         // The WinHTTP client holds the body to its length itself.
+         "error Error saat mengunduh app.dat: response body longer than its length: 100 of 40 bytes"},
+#else
          "error Error saat mengunduh app.dat: incomplete download: 100 of 40 bytes"},
+#endif
     };
     for (const auto& c : cases) {
         testkit::write_all(dir / "app.dat", "installed");
@@ -173,6 +178,10 @@ TEST_F(Batch, FileLargerThanAnyBodyLimitArrivesWhole) {
 }
 
 TEST_F(Batch, EndingTheProgramMidFileLeavesNoTemporaryBehind) {
+#ifdef _WIN32
+    GTEST_SKIP() << "wine keeps the name of a removed file until its writer closes it, which the "
+                    "ending program does (TempFileWrite.UnfinishedFilesGoWhenTheProgramEnds)";
+#endif
     testkit::write_all(dir / "big.dat", "installed");
     const std::string body(200000, 'b');
     kit::Reply reply{200, body};
@@ -198,6 +207,9 @@ TEST_F(Batch, UpperCaseDigestMatches) {
 }
 
 TEST_F(Batch, ReplacedExecutableStaysExecutable) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX file modes: a Windows file has no execute bits to keep";
+#endif
     testkit::write_all(dir / "Velkaro.exe", "old program");
     std::filesystem::permissions(dir / "Velkaro.exe", std::filesystem::perms(0755));
     run({serve("Velkaro.exe", "new program", 11)});

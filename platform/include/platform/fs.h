@@ -2,8 +2,8 @@
 // File-system services shared by both programs.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -45,7 +45,7 @@ public:
 private:
     std::filesystem::path target_;
     std::filesystem::path path_;
-    std::ofstream out_;
+    std::FILE* out_ = nullptr;
     std::uint64_t written_ = 0;
     bool opened_ = false;
     bool committed_ = false;

@@ -2,6 +2,7 @@
 #include <system_error>
 
 #include "../executable_folder.h"
+#include "../new_file.h"
 #include "platform/fs.h"
 
 namespace platform::fs {
@@ -17,5 +18,7 @@ void replace_file(const std::filesystem::path& source, const std::filesystem::pa
     std::filesystem::rename(source, target, ec);
     if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
 }
+
+std::FILE* open_new_file(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wb"); }
 
 }  // namespace platform::fs

@@ -1,8 +1,11 @@
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <stdexcept>
 
 #include "../executable_folder.h"
+#include "../new_file.h"
 #include "platform/fs.h"
 #include "wide.h"
 
@@ -29,6 +32,21 @@ void replace_file(const std::filesystem::path& source, const std::filesystem::pa
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw std::runtime_error("cannot replace " + windows::path_text(target) + ": " +
                                  windows::last_error_text());
+}
+
+// The C runtime's own open shares no deletion, so a file being written could not be removed.
+std::FILE* open_new_file(const std::filesystem::path& path) {
+    HANDLE h = CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
+    if (fd == -1) {
+        CloseHandle(h);
+        return nullptr;
+    }
+    std::FILE* f = _fdopen(fd, "wb");
+    if (!f) _close(fd);
+    return f;
 }
 
 }  // namespace platform::fs

@@ -5,6 +5,7 @@
 #include <winhttp.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -313,11 +314,15 @@ private:
         }
     }
 
-    // WinHTTP ends a body that the server cut short as if it were whole.
+    // WinHTTP ends a body that the server cut short (or sent on past its length) as if it were whole.
     void check_length(const Response& response) const {
         auto length = response.header("Content-Length");
-        if (length && std::to_string(received_) != *length)
-            throw Error("response body cut short: " + std::to_string(received_) + " of " + *length + " bytes");
+        if (!length || std::to_string(received_) == *length) return;
+        unsigned long long announced = 0;
+        auto parsed = std::from_chars(length->data(), length->data() + length->size(), announced);
+        const bool longer = parsed.ec == std::errc() && received_ > announced;
+        throw Error(std::string(longer ? "response body longer than its length: " : "response body cut short: ") +
+                    std::to_string(received_) + " of " + *length + " bytes");
     }
 
     void take(Response& response, DWORD n) {

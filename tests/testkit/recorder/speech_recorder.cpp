@@ -1,7 +1,13 @@
 // Test stand-in for the screen-reader client library: records every text it is given (as UTF-8)
-// so that a test in the same process can read them back through the extra vk_recorder_* exports.
+// so that a test in the same process can read them back through the extra vk_recorder_* exports,
+// which pass only C types (the library may carry a C++ runtime of its own).
+// With VELKARO_TEST_SPOKEN_FILE set, it also appends each text and a line end to that file
+// (UTF-8), so a test can follow what a program running as a process of its own said.
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -9,49 +15,116 @@
 
 #include "platform/utf16.h"
 
+#ifdef _WIN32
+#define VK_EXPORT extern "C" __declspec(dllexport)
+using SpeechChar = wchar_t;
+using Status = unsigned long;
+#else
 #define VK_EXPORT extern "C" __attribute__((visibility("default")))
+using SpeechChar = char16_t;
+using Status = int;
+#endif
+static_assert(sizeof(SpeechChar) == sizeof(char16_t), "the library's text is UTF-16");
 
 namespace {
 struct Record {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::string> texts;
-    std::string fail_next;  // non-empty: the next call fails with this text
+    std::size_t calls = 0;
+    std::string fail_next;    // non-empty: the next call fails with this text
+    Status refuse_next = 0;   // nonzero: the next call returns it and records nothing
 };
 Record& record() {
     static auto* r = new Record;  // speech threads may still call while the process ends
     return *r;
 }
+
+std::FILE* open_spoken_file() {
+#ifdef _WIN32
+    const wchar_t* path = _wgetenv(L"VELKARO_TEST_SPOKEN_FILE");
+    return path && *path ? _wfopen(path, L"ab") : nullptr;
+#else
+    const char* path = std::getenv("VELKARO_TEST_SPOKEN_FILE");
+    return path && *path ? std::fopen(path, "ab") : nullptr;
+#endif
+}
+
+// Under the record's lock, so the lines of texts spoken at once do not mix.
+void append_to_spoken_file(const std::string& utf8) {
+    std::FILE* f = open_spoken_file();
+    if (!f) return;
+    std::fwrite(utf8.data(), 1, utf8.size(), f);
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+// A refused call: the library cannot reach the screen reader. A C++ exception must not leave a
+// Windows library, so there it answers as NVDA's own client does when NVDA is not running.
+Status refuse(const std::string& why) {
+#ifdef _WIN32
+    (void)why;
+    return 1722;  // RPC_S_SERVER_UNAVAILABLE
+#else
+    throw std::runtime_error(why);
+#endif
+}
 }  // namespace
 
-VK_EXPORT int nvdaController_speakText(const char16_t* text) {
+VK_EXPORT Status nvdaController_speakText(const SpeechChar* text) {
     auto& r = record();
-    std::string utf8 = platform::utf16::to_utf8(text);
+    std::string utf8 = platform::utf16::to_utf8(reinterpret_cast<const char16_t*>(text));
     std::unique_lock<std::mutex> lock(r.mutex);
+    ++r.calls;
     if (!r.fail_next.empty()) {
         std::string why;
         why.swap(r.fail_next);
-        throw std::runtime_error(why);
+        return refuse(why);
     }
+    if (r.refuse_next != 0) {
+        Status status = r.refuse_next;
+        r.refuse_next = 0;
+        return status;
+    }
+    append_to_spoken_file(utf8);
     r.texts.push_back(std::move(utf8));
     r.changed.notify_all();
     return 0;
 }
 
-VK_EXPORT void vk_recorder_texts(std::vector<std::string>* out) {
+VK_EXPORT std::size_t vk_recorder_count() {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
-    *out = r.texts;
+    return r.texts.size();
+}
+
+// Copies up to `capacity` bytes of text `index` into `out`; returns the text's whole length.
+VK_EXPORT std::size_t vk_recorder_text(std::size_t index, char* out, std::size_t capacity) {
+    auto& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (index >= r.texts.size()) return 0;
+    const std::string& t = r.texts[index];
+    if (capacity > 0) std::memcpy(out, t.data(), t.size() < capacity ? t.size() : capacity);
+    return t.size();
+}
+
+// Every call of the speaking function, refused ones included.
+VK_EXPORT std::size_t vk_recorder_calls() {
+    auto& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.calls;
 }
 
 VK_EXPORT void vk_recorder_clear() {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.texts.clear();
+    r.calls = 0;
     r.fail_next.clear();
+    r.refuse_next = 0;
 }
 
-VK_EXPORT bool vk_recorder_wait(std::size_t count, long timeout_ms) {
+VK_EXPORT int vk_recorder_wait(std::size_t count, long timeout_ms) {
     auto& r = record();
     std::unique_lock<std::mutex> lock(r.mutex);
     return r.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
@@ -62,4 +135,10 @@ VK_EXPORT void vk_recorder_fail_next(const char* why) {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.fail_next = why && *why ? why : "speech failed";
+}
+
+VK_EXPORT void vk_recorder_refuse_next(unsigned long status) {
+    auto& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.refuse_next = static_cast<Status>(status);
 }
