@@ -6,10 +6,13 @@
 #include "filedater.h"
 #include "holidays.h"
 #include "nvda.h"
+#include "platform/console.h"
 #include "platform/http.h"
 #include "vars.h"
 
 int main() {
+    // Started from a command prompt, the log and the simulated speech lines show there.
+    platform::console::attach_parent_console();
     try {
         vlog::configure();
         velkaro::remove_leftover_temp_files();

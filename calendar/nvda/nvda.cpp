@@ -41,6 +41,9 @@ bool file_present(const std::string& path) {
 void load_library(const std::string& path) {
     auto& st = state();
     try {
+        // A library of another architecture is told apart before its digest: no trusted digest
+        // can be of a library that this program could not load.
+        platform::library::check_architecture(path);
         detail::verify_library(path);
         st.nvda_lib = platform::library::load(path);
     } catch (const detail::VerificationError& e) {

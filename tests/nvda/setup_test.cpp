@@ -62,6 +62,15 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
     EXPECT_THAT(lines(), ElementsAreArray(expected));
 }
 
+// Windows refuses a 32-bit library by its header, in plain words; dlopen says it in its own.
+#ifdef _WIN32
+const char* const OTHER_ARCHITECTURE = "not a 64-bit library (built for 32-bit x86)";
+const char* const UNTRUSTED_OTHER_ARCHITECTURE = OTHER_ARCHITECTURE;
+#else
+const char* const OTHER_ARCHITECTURE = "";
+const char* const UNTRUSTED_OTHER_ARCHITECTURE = "is not a trusted one";
+#endif
+
 // The recorder marked as built for 32-bit x86.
 std::string other_architecture(std::string lib) {
     if (lib.compare(0, 2, "MZ") == 0) {
@@ -83,7 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 true, "", "invalid ELF header"},
                     RefusedCase{"EmptyFile", [](const std::string&) { return std::string(); }, true, "",
                                 "file too short"},
-                    RefusedCase{"OtherArchitecture", other_architecture, true, "", "cannot open shared object file"}),
+                    RefusedCase{"OtherArchitecture", other_architecture, true, OTHER_ARCHITECTURE,
+                                "cannot open shared object file"},
+                    // Windows reads the architecture before the digest: no trusted digest can be
+                    // of a library that the program could not load.
+                    RefusedCase{"UntrustedOtherArchitecture",
+                                [](const std::string& r) { return other_architecture(r) + "x"; }, false,
+                                UNTRUSTED_OTHER_ARCHITECTURE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NvdaSetup, LibraryWithoutTheSpeakingExportKeepsSpeechOff) {

@@ -16,7 +16,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Loads the library at `path` (an absolute path: no search of system folders). Throws LoadError.
+// Throws LoadError when the file at `path` is a library built for another processor than this
+// program's, as its header says, without loading it: a 64-bit program cannot load a 32-bit
+// library, and the refusal then says so plainly rather than with the loader's bare code. A file
+// without a readable header of the system's format passes: the loader judges it. On POSIX
+// systems the loader names a wrong class itself, and this checks nothing.
+void check_architecture(const std::filesystem::path& path);
+
+// Loads the library at `path` (an absolute path: no search of system folders), after
+// check_architecture. Throws LoadError.
 Handle load(const std::filesystem::path& path);
 
 // The address of the exported symbol `name`, or nullptr when the library does not export it.

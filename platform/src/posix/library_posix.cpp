@@ -14,6 +14,8 @@ std::mutex& dl_mutex() {
 }
 }  // namespace
 
+void check_architecture(const std::filesystem::path&) {}
+
 Handle load(const std::filesystem::path& path) {
     std::lock_guard<std::mutex> lock(dl_mutex());
     dlerror();
