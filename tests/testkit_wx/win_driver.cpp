@@ -125,12 +125,24 @@ HANDLE inheritable(const std::filesystem::path& path, bool write) {
     return h;
 }
 
+}  // namespace
+
 std::wstring quoted(const std::wstring& arg) {
     if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-    return L"\"" + arg + L"\"";  // the tests' arguments hold no quotes
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
 }
-
-}  // namespace
 
 Process::Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
                  const std::filesystem::path& folder, const std::filesystem::path& out,

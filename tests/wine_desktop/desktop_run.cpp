@@ -8,30 +8,19 @@
 // process of its own, started on this process's display, so each test program has its own focus
 // and keyboard while all of them share one warm wine server. The program's children (the
 // calendar under a test) inherit the desktop.
+//
+// The desktop is a virtual one, a single window on the display with the programs' windows
+// inside: wine then has no X window per program window to wait for when one closes (without a
+// window manager on Xvfb, each close of a top-level window waited two seconds for a reply that
+// never came).
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "win_driver.h"
 
-// One argument quoted the way the C runtime splits a command line again.
-std::wstring quoted(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
+namespace {
 
 // CTest names the program by its path on this machine; wine's drive Z: is that file system's root.
 std::wstring windows_path(const std::wstring& path) { return path.rfind(L"/", 0) == 0 ? L"Z:" + path : path; }
@@ -45,14 +34,22 @@ int wmain(int argc, wchar_t** argv) {
     }
     // Unique while this process lives, so a desktop left by an earlier run is never reused.
     std::wstring name = L"vk-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
+    // Wine's desktop process makes a virtual desktop of the size named here for the desktop.
+    const wchar_t* const sizes = L"Software\\Wine\\Explorer\\Desktops";
+    RegSetKeyValueW(HKEY_CURRENT_USER, sizes, name.c_str(), REG_SZ, L"1280x1024", sizeof L"1280x1024");
+    struct Forget {
+        const wchar_t* key;
+        const std::wstring& value;
+        ~Forget() { RegDeleteKeyValueW(HKEY_CURRENT_USER, key, value.c_str()); }
+    } forget{sizes, name};
     HDESK desktop = CreateDesktopW(name.c_str(), nullptr, nullptr, 0, GENERIC_ALL, nullptr);
     if (!desktop) {
         std::fwprintf(stderr, L"vk_desktop_run: cannot make a desktop (error %lu)\n", GetLastError());
         return 2;
     }
     std::wstring program = windows_path(argv[1]);
-    std::wstring line = quoted(program);
-    for (int i = 2; i < argc; ++i) line += L" " + quoted(argv[i]);
+    std::wstring line = win_driver::quoted(program);
+    for (int i = 2; i < argc; ++i) line += L" " + win_driver::quoted(argv[i]);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.lpDesktop = name.data();
