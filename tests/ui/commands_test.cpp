@@ -86,8 +86,9 @@ TEST_F(CommandsTest, TSpeaksTheTimeOfTheCountrysZone) {
 
 TEST_F(CommandsTest, TUsesTheTwentyFourHourClockWhereTheLocaleHasNoAmPm) {
 #ifdef _WIN32
-    // Wine's Indonesian locale has AM/PM designators, so the window keeps the twelve-hour clock.
-    GTEST_SKIP() << "the Indonesian locale of wine has AM and PM";
+    // The Indonesian time locale of the Windows C runtime under wine names AM and PM, so the
+    // window keeps the twelve-hour clock there; whether Windows' own does too is still open.
+    GTEST_SKIP() << "the Indonesian time locale has AM and PM under wine";
 #endif
     select_stored_country("ID");
     CalendarFrame& f = open_frame();

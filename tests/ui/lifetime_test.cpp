@@ -13,11 +13,6 @@ using namespace testkit_wx;
 class LifetimeTest : public CalendarFixture {};
 
 TEST_F(LifetimeTest, AYearArrivingAfterTheWindowIsGoneDoesNothing) {
-#ifdef _WIN32
-    // Under wine the held year's request ends as a failure of the holiday data, which speaks
-    // "Main API failed, ..." itself once the window is gone; not yet understood.
-    GTEST_SKIP() << "the held request fails under wine";
-#endif
     CalendarFrame& f = open_frame_at(2025, 12, 31);
     server.hold_year(2026);
     send_key(f, WXK_RIGHT);
