@@ -50,14 +50,24 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring program = windows_path(argv[1]);
     std::wstring line = win_driver::quoted(program);
     for (int i = 2; i < argc; ++i) line += L" " + win_driver::quoted(argv[i]);
+    // The program and whatever it starts end with this process: a test program that CTest ends
+    // for its time limit takes its calendar and Updater along (they are no children of its
+    // process group on this machine, so the end of the group alone leaves them running).
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.lpDesktop = name.data();
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
         std::fwprintf(stderr, L"vk_desktop_run: cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
         return 2;
     }
+    if (job) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 1;
