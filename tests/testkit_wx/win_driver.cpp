@@ -2,6 +2,8 @@
 
 #include <tlhelp32.h>
 
+#include "process_command_line.h"
+
 #include <cctype>
 #include <chrono>
 #include <map>
@@ -127,22 +129,6 @@ HANDLE inheritable(const std::filesystem::path& path, bool write) {
 
 }  // namespace
 
-std::wstring quoted(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-    std::wstring out = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        out += c;
-    }
-    out.append(backslashes * 2, L'\\');
-    return out + L"\"";
-}
 
 Process::Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
                  const std::filesystem::path& folder, const std::filesystem::path& out,
@@ -154,8 +140,9 @@ Process::Process(const std::filesystem::path& exe, const std::vector<std::string
     startup.hStdInput = in;
     startup.hStdOutput = o;
     startup.hStdError = e;
-    std::wstring line = quoted(exe.wstring());
-    for (const auto& a : args) line += L" " + quoted(wide(a));
+    std::vector<std::string> argv = {utf8(exe.wstring())};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::wstring line = wide(platform::process::quoting::command_line(argv));
     PROCESS_INFORMATION info{};
     BOOL ok = CreateProcessW(exe.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                              folder.wstring().c_str(), &startup, &info);

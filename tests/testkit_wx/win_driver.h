@@ -52,9 +52,6 @@ private:
 // The ids of the running processes whose image name is `name` (in any letter case).
 std::vector<DWORD> processes_named(const std::string& name);
 
-// One argument of a command line, quoted the way the C runtime splits the line again.
-std::wstring quoted(const std::wstring& arg);
-
 // A UTF-8 text from a wide Windows one, and back.
 std::string utf8(const std::wstring& text);
 std::wstring wide(const std::string& text);

@@ -17,7 +17,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "process_command_line.h"
 #include "win_driver.h"
 
 namespace {
@@ -48,8 +50,9 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     std::wstring program = windows_path(argv[1]);
-    std::wstring line = win_driver::quoted(program);
-    for (int i = 2; i < argc; ++i) line += L" " + win_driver::quoted(argv[i]);
+    std::vector<std::string> arguments = {win_driver::utf8(program)};
+    for (int i = 2; i < argc; ++i) arguments.push_back(win_driver::utf8(argv[i]));
+    std::wstring line = win_driver::wide(platform::process::quoting::command_line(arguments));
     // The program and whatever it starts end with this process: a test program that CTest ends
     // for its time limit takes its calendar and Updater along (they are no children of its
     // process group on this machine, so the end of the group alone leaves them running).
