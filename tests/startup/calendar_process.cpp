@@ -1,9 +1,12 @@
+// The Linux side of the calendar process; calendar_process_win.cpp is the Windows one.
+#ifndef _WIN32
 #include "calendar_process.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -34,7 +37,8 @@ void place_executable(const std::filesystem::path& from, const std::filesystem::
 
 }  // namespace
 
-CalendarProcess::CalendarProcess() {
+CalendarProcess::CalendarProcess(Speech speech) : speech_(speech) {
+    if (speech_ == Speech::stand_in) throw std::logic_error("no speech stand-in in this build");
     std::filesystem::path build(VK_BUILD_DIR);
     place_executable(build / "Velkaro.exe", dir() / "Velkaro.exe");
     for (const char* folder : {"sounds", "locales"}) {
@@ -94,9 +98,4 @@ std::optional<int> CalendarProcess::wait_exit(int seconds) {
     return std::nullopt;
 }
 
-std::vector<std::string> CalendarProcess::err_lines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(testkit::read_all(dir() / "err.txt"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+#endif

@@ -1,5 +1,8 @@
 #pragma once
-// The built calendar run from a fresh program folder on the test's display, driven by keys.
+// The built calendar run from a fresh program folder on the test's display, driven by keys. On
+// Linux the keys go through xdotool; on Windows (under wine) through the system's own input, to
+// windows found in the process's window list (tests/testkit_wx/win_driver.h).
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,10 +10,21 @@
 
 #include "testkit.h"
 
+#ifdef _WIN32
+#include <memory>
+
+#include "win_driver.h"
+#endif
+
 class CalendarProcess {
 public:
+    // How the calendar speaks: with no screen-reader library (its download fails, so each text is
+    // a line on standard output), or through the tests' recording stand-in for the library,
+    // placed in the program folder and loaded through the real path (Windows only).
+    enum class Speech { none, stand_in };
+
     // A program folder with the executable, its sounds and catalogues, and nothing else.
-    CalendarProcess();
+    explicit CalendarProcess(Speech speech = Speech::none);
     ~CalendarProcess();
 
     const std::filesystem::path& dir() const { return dir_.path(); }
@@ -25,9 +39,29 @@ public:
 
     std::string out() const { return testkit::read_all(dir() / "out.txt"); }
     std::vector<std::string> err_lines() const;
+    // Every text spoken so far, in the order the speech library (or standard output) got them.
+    std::vector<std::string> spoken() const;
+    // Waits until each of `texts` has been spoken after the first `from` texts, in any order (each
+    // text is spoken from a thread of its own); returns the count of texts spoken up to the last
+    // of them, or nullopt after `seconds`.
+    std::optional<std::size_t> wait_spoken(const std::vector<std::string>& texts, std::size_t from = 0,
+                                           int seconds = 10) const;
+#ifdef _WIN32
+    static HWND native_window(const std::string& window);
+#endif
 
 private:
     testkit::TempDir dir_;
-    std::string pid_;
+    Speech speech_;
     bool ended_ = false;
+#ifdef _WIN32
+    std::unique_ptr<win_driver::Process> process_;
+#else
+    std::string pid_;
+#endif
 };
+
+// The main window's title in English.
+inline const std::string CALENDAR_TITLE = "Velkaro - v1.0.0-Beta.3";
+// Q asks to quit; Return answers the confirmation with its default, Yes.
+void close_by_keys(CalendarProcess& calendar, const std::string& window);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string TITLE = "Velkaro - v1.0.0-Beta.3";
+const std::string& TITLE = CALENDAR_TITLE;
 const std::regex LOG_LINE(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2},\d{3} - (INFO|WARNING|ERROR) - ([^ ]+) - (.*)$)");
 
 // The messages of the start-up module's lines, in order; every line of it must have the format.
@@ -30,14 +30,6 @@ std::size_t first_line_of(const std::vector<std::string>& lines, const std::stri
         if (lines[i].find(" - " + logger + " - ") != std::string::npos) return i;
     }
     return lines.size();
-}
-
-// Q asks to quit; Return answers the confirmation with its default, Yes.
-void close_by_keys(CalendarProcess& calendar, const std::string& window) {
-    calendar.key(window, "q");
-    auto confirm = calendar.wait_window("^Confirm Exit$", 5);
-    ASSERT_TRUE(confirm) << "no exit confirmation";
-    calendar.key(*confirm, "Return");
 }
 
 TEST(Startup, FreshFolderRunsAndClosesCleanly) {
@@ -63,8 +55,7 @@ TEST(Startup, FreshFolderRunsAndClosesCleanly) {
     EXPECT_LT(first_line_of(lines, "config"), first_line_of(lines, "root"));
     EXPECT_LT(first_line_of(lines, "root"), first_line_of(lines, "__main__"));
     for (const auto& line : lines) EXPECT_EQ(line.find(" - DEBUG - "), std::string::npos) << line;
-    EXPECT_NE(calendar.out().find("Welcome to Velkaro. The currently selected country is Indonesia. \n"),
-              std::string::npos)
+    EXPECT_TRUE(calendar.wait_spoken({"Welcome to Velkaro. The currently selected country is Indonesia. "}, 0, 0))
         << calendar.out();
 }
 
@@ -83,7 +74,7 @@ TEST_P(StartupWelcome, NamesTheStoredCountry) {
     ASSERT_TRUE(window) << "no main window";
     close_by_keys(calendar, *window);
     EXPECT_EQ(calendar.wait_exit(10), 0);
-    EXPECT_NE(calendar.out().find(GetParam().welcome + "\n"), std::string::npos) << calendar.out();
+    EXPECT_TRUE(calendar.wait_spoken({GetParam().welcome}, 0, 0)) << calendar.out();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +127,7 @@ TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
     std::vector<std::string> temporary;
     for (const auto& e : std::filesystem::recursive_directory_iterator(calendar.dir()))
         if (e.path().filename().string().find(".tmp") != std::string::npos)
-            temporary.push_back(std::filesystem::relative(e.path(), calendar.dir()).string());
+            temporary.push_back(std::filesystem::relative(e.path(), calendar.dir()).generic_string());
     std::sort(temporary.begin(), temporary.end());
     EXPECT_EQ(temporary, (std::vector<std::string>{"Updater.exe.tmp-old", "notes.tmp", "sub/config.ini.tmp-5"}));
 }

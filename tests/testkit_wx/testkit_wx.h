@@ -26,6 +26,11 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#ifdef _WIN32
+// httplib.h brings in <windows.h>, whose macros rename the toolkit's methods (GetClassInfo and
+// others) in headers included after this one.
+#include <wx/msw/winundef.h>
+#endif
 
 #include "fake_servers.h"
 #include "fake_sound.h"

@@ -24,8 +24,8 @@ TEST_F(LifetimeTest, AYearArrivingAfterTheWindowIsGoneDoesNothing) {
     ASSERT_FALSE(alive);
     server.release_year(2026);
     settle(300ms);
-    EXPECT_TRUE(testkit::spoken_texts().empty());
-    EXPECT_TRUE(testkit::played_sounds().empty());
+    EXPECT_TRUE(testkit::spoken_texts().empty()) << testing::PrintToString(testkit::spoken_texts());
+    EXPECT_TRUE(testkit::played_sounds().empty()) << testing::PrintToString(testkit::played_sounds());
 }
 
 TEST_F(LifetimeTest, PostedResultsRunOnTheGuiThreadOnlyWhileTheWindowLives) {

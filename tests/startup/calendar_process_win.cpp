@@ -1,0 +1,68 @@
+// The Windows side of the calendar process: CreateProcess with the standard streams in files,
+// the windows found in the system's window list and keys typed through its input queue.
+#ifdef _WIN32
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "calendar_process.h"
+#include "fake_speech.h"
+#include "win_driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+HWND window_of(const std::string& id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(id))); }
+std::string id_of(HWND window) { return std::to_string(reinterpret_cast<std::uintptr_t>(window)); }
+
+}  // namespace
+
+CalendarProcess::CalendarProcess(Speech speech) : speech_(speech) {
+    fs::path build(VK_BUILD_DIR);
+    // The calendar of the stand-in run is the same program, built to trust the stand-in too.
+    fs::path exe = speech_ == Speech::stand_in ? fs::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe";
+    fs::copy_file(exe, dir() / "Velkaro.exe");
+    for (const char* folder : {"sounds", "locales"})
+        if (fs::exists(build / folder)) fs::copy(build / folder, dir() / folder, fs::copy_options::recursive);
+    if (speech_ == Speech::stand_in) fs::copy_file(testkit::speech_recorder_library(), dir() / "nvdaControllerClient32.dll");
+}
+
+CalendarProcess::~CalendarProcess() = default;
+
+void CalendarProcess::start() {
+    // The stand-in appends each text it is given to this file; the child inherits the setting.
+    if (speech_ == Speech::stand_in)
+        SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", (dir() / "spoken.txt").wstring().c_str());
+    try {
+        process_ = std::make_unique<win_driver::Process>(dir() / "Velkaro.exe", std::vector<std::string>{}, dir(),
+                                                         dir() / "out.txt", dir() / "err.txt");
+    } catch (...) {
+        SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", nullptr);
+        throw;
+    }
+    SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", nullptr);
+}
+
+std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {
+    auto window = win_driver::wait_window(process_->pid(), pattern, seconds);
+    if (!window) return std::nullopt;
+    return id_of(*window);
+}
+
+std::string CalendarProcess::window_title(const std::string& window) const { return win_driver::title(window_of(window)); }
+
+void CalendarProcess::key(const std::string& window, const std::string& keys, int delay_ms) const {
+    EXPECT_TRUE(win_driver::type(window_of(window), keys, delay_ms)) << "could not type " << keys;
+}
+
+std::optional<int> CalendarProcess::wait_exit(int seconds) {
+    ended_ = true;
+    if (auto status = process_->wait(static_cast<DWORD>(seconds) * 1000)) return static_cast<int>(*status);
+    // Watchdog: a program that does not end is ended, and the test fails on the missing status.
+    process_->end();
+    return std::nullopt;
+}
+
+HWND CalendarProcess::native_window(const std::string& window) { return window_of(window); }
+#endif

@@ -1,0 +1,44 @@
+// The calendar as its user meets it: the welcome and the year, then a day on, a year on, the
+// date's events and the way out, each answered with what the user must hear.
+#include <gtest/gtest.h>
+
+#include "calendar_process.h"
+#include "key_steps.h"
+
+namespace {
+
+using Speech = CalendarProcess::Speech;
+
+class StartupKeys : public ::testing::TestWithParam<Speech> {};
+
+TEST_P(StartupKeys, WelcomeYearAndKeysAreSpokenThenQuitWithYes) {
+    CalendarProcess calendar(GetParam());
+    const auto opened = today();
+    calendar.start();
+    auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
+    ASSERT_TRUE(window) << "no main window";
+    auto heard = calendar.wait_spoken(start_texts(opened));
+    ASSERT_TRUE(heard) << testing::PrintToString(calendar.spoken());
+    for (const auto& step : main_window_steps(opened)) {
+        calendar.key(*window, step.keys);
+        heard = calendar.wait_spoken(step.texts, *heard);
+        ASSERT_TRUE(heard) << step.keys << ": " << testing::PrintToString(calendar.spoken());
+    }
+    close_by_keys(calendar, *window);
+    EXPECT_EQ(calendar.wait_exit(10), 0);
+    if (GetParam() == Speech::stand_in) {
+        // Spoken through the library, so nothing is simulated on standard output.
+        EXPECT_EQ(calendar.out().find("Simulated Speak"), std::string::npos) << calendar.out();
+    }
+}
+
+// The stand-in is a Windows library; the Linux calendar's own library speaks through the desktop.
+#ifdef _WIN32
+const Speech SPEECHES[] = {Speech::none, Speech::stand_in};
+#else
+const Speech SPEECHES[] = {Speech::none};
+#endif
+INSTANTIATE_TEST_SUITE_P(Speech, StartupKeys, ::testing::ValuesIn(SPEECHES),
+                         [](const auto& info) { return std::string(info.param == Speech::none ? "OnStandardOutput" : "ThroughTheLibrary"); });
+
+}  // namespace
