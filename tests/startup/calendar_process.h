@@ -1,20 +1,16 @@
 #pragma once
 // The built calendar run from a fresh program folder on the test's display, driven by keys. On
-// Linux the keys go through xdotool; on Windows (under wine) through the system's own input, to
-// windows found in the process's window list (tests/testkit_wx/win_driver.h).
+// Linux the keys go through xdotool (posix/calendar_process.cpp); on Windows (under wine) through
+// the system's own input, to windows found in the process's window list
+// (windows/calendar_process.cpp, tests/testkit_wx/win_driver.h).
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "testkit.h"
-
-#ifdef _WIN32
-#include <memory>
-
-#include "win_driver.h"
-#endif
 
 class CalendarProcess {
 public:
@@ -46,19 +42,15 @@ public:
     // of them, or nullopt after `seconds`.
     std::optional<std::size_t> wait_spoken(const std::vector<std::string>& texts, std::size_t from = 0,
                                            int seconds = 10) const;
-#ifdef _WIN32
-    static HWND native_window(const std::string& window);
-#endif
 
 private:
+    // The running program as each system knows it.
+    struct Impl;
+
     testkit::TempDir dir_;
     Speech speech_;
     bool ended_ = false;
-#ifdef _WIN32
-    std::unique_ptr<win_driver::Process> process_;
-#else
-    std::string pid_;
-#endif
+    std::unique_ptr<Impl> impl_;
 };
 
 // The main window's title in English.

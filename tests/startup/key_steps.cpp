@@ -4,6 +4,8 @@
 #include <ctime>
 #include <locale>
 
+#include "platform/local_time.h"
+
 std::string spoken_date(const date::year_month_day& d) {
     return date::format(std::locale::classic(), "%A, %B %d, %Y", date::sys_days(d));
 }
@@ -24,13 +26,7 @@ date::year_month_day year_later(const date::year_month_day& d) {
 }  // namespace
 
 date::year_month_day today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = platform::local_time::of(std::time(nullptr));
     return date::year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday;
 }
 

@@ -4,6 +4,7 @@
 
 #include "calendar_process.h"
 #include "key_steps.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -33,12 +34,9 @@ TEST_P(StartupKeys, WelcomeYearAndKeysAreSpokenThenQuitWithYes) {
 }
 
 // The stand-in is a Windows library; the Linux calendar's own library speaks through the desktop.
-#ifdef _WIN32
-const Speech SPEECHES[] = {Speech::none, Speech::stand_in};
-#else
-const Speech SPEECHES[] = {Speech::none};
-#endif
-INSTANTIATE_TEST_SUITE_P(Speech, StartupKeys, ::testing::ValuesIn(SPEECHES),
+constexpr Speech SPEECHES[] = {Speech::none, Speech::stand_in};
+constexpr std::size_t SPEECH_COUNT = platform::os::is_windows ? 2 : 1;
+INSTANTIATE_TEST_SUITE_P(Speech, StartupKeys, ::testing::ValuesIn(SPEECHES, SPEECHES + SPEECH_COUNT),
                          [](const auto& info) { return std::string(info.param == Speech::none ? "OnStandardOutput" : "ThroughTheLibrary"); });
 
 }  // namespace

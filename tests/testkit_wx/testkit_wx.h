@@ -25,13 +25,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
-#ifdef _WIN32
-// httplib.h brings in <windows.h>, whose macros rename the toolkit's methods (GetClassInfo and
-// others) in headers included after this one.
-#include <wx/msw/winundef.h>
-#endif
 
+#include "http_server.h"  // httplib, in a form the toolkit headers after it can follow
 #include "fake_servers.h"
 #include "fake_sound.h"
 #include "fake_speech.h"

@@ -2,10 +2,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#ifndef _WIN32
-#include <date/tz.h>
-#endif
-
 #include <gtest/gtest.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
@@ -14,6 +10,7 @@
 #include "catalogue_file.h"
 #include "config.h"
 #include "platform/fs.h"
+#include "platform/os.h"
 #include "platform/zone_time.h"
 #include "testkit_wx.h"
 #include "ui/dates.h"
@@ -22,16 +19,12 @@ using namespace testkit_wx;
 
 namespace {
 
-// The wall clock in `zone`: from the IANA database where there is one; Windows has none, and its
-// own zone table is what the window reads there too.
+// The wall clock in `zone`, from the system's own zone rules (the IANA database on Linux, the
+// zone table on Windows): the window reads the same ones.
 date::local_seconds wall_clock(const std::string& zone, std::chrono::system_clock::time_point when) {
-#ifdef _WIN32
     auto local = platform::zone_time::local_seconds(zone, when);
     if (!local) throw std::runtime_error("no zone " + zone);
     return date::local_seconds(*local);
-#else
-    return date::make_zoned(zone, date::floor<std::chrono::seconds>(when)).get_local_time();
-#endif
 }
 
 // Worked out apart from the window's own formatting: English AM/PM as the English time locale has.
@@ -85,11 +78,9 @@ TEST_F(CommandsTest, TSpeaksTheTimeOfTheCountrysZone) {
 }
 
 TEST_F(CommandsTest, TUsesTheTwentyFourHourClockWhereTheLocaleHasNoAmPm) {
-#ifdef _WIN32
     // The Indonesian time locale of the Windows C runtime under wine names AM and PM, so the
     // window keeps the twelve-hour clock there; whether Windows' own does too is still open.
-    GTEST_SKIP() << "the Indonesian time locale has AM and PM under wine";
-#endif
+    if (platform::os::is_windows) GTEST_SKIP() << "the Indonesian time locale has AM and PM under wine";
     select_stored_country("ID");
     CalendarFrame& f = open_frame();
     config::set_global_language("id");  // the Indonesian time locale has no AM/PM designators

@@ -1,5 +1,4 @@
-// The Linux side of the calendar process; calendar_process_win.cpp is the Windows one.
-#ifndef _WIN32
+// The Linux side of the calendar process; windows/calendar_process.cpp is the Windows one.
 #include "calendar_process.h"
 
 #include <chrono>
@@ -37,7 +36,11 @@ void place_executable(const std::filesystem::path& from, const std::filesystem::
 
 }  // namespace
 
-CalendarProcess::CalendarProcess(Speech speech) : speech_(speech) {
+struct CalendarProcess::Impl {
+    std::string pid;
+};
+
+CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::make_unique<Impl>()) {
     if (speech_ == Speech::stand_in) throw std::logic_error("no speech stand-in in this build");
     std::filesystem::path build(VK_BUILD_DIR);
     place_executable(build / "Velkaro.exe", dir() / "Velkaro.exe");
@@ -49,7 +52,7 @@ CalendarProcess::CalendarProcess(Speech speech) : speech_(speech) {
 }
 
 CalendarProcess::~CalendarProcess() {
-    if (!pid_.empty() && !ended_) wait_exit(0);
+    if (!impl_->pid.empty() && !ended_) wait_exit(0);
 }
 
 void CalendarProcess::start() {
@@ -57,15 +60,16 @@ void CalendarProcess::start() {
     std::string cmd = "cd " + d + " && (./Velkaro.exe >out.txt 2>err.txt </dev/null & echo $! >pid.txt; wait $!; "
                       "echo $? >status.tmp; mv status.tmp status.txt) >/dev/null 2>&1 &";
     std::system(cmd.c_str());
-    for (int i = 0; i < 200 && pid_.empty(); ++i) {
-        pid_ = testkit::read_all(dir() / "pid.txt");
-        while (!pid_.empty() && pid_.back() == '\n') pid_.pop_back();
-        if (pid_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::string& pid = impl_->pid;
+    for (int i = 0; i < 200 && pid.empty(); ++i) {
+        pid = testkit::read_all(dir() / "pid.txt");
+        while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+        if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
 std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {
-    auto id = output_of("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --pid " + pid_ +
+    auto id = output_of("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --pid " + impl_->pid +
                         " --name " + shell_quote(pattern) + " 2>/dev/null | head -n 1");
     if (id.empty()) return std::nullopt;
     return id;
@@ -90,12 +94,10 @@ std::optional<int> CalendarProcess::wait_exit(int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     // Watchdog: a program that does not end is killed, and the test fails on the missing status.
-    std::system(("kill -9 " + pid_ + " >/dev/null 2>&1").c_str());
+    std::system(("kill -9 " + impl_->pid + " >/dev/null 2>&1").c_str());
     for (int i = 0; i < 100 && !std::filesystem::exists(dir() / "status.txt"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ended_ = true;
     return std::nullopt;
 }
-
-#endif

@@ -1,13 +1,14 @@
 // The main window's seven rows where the user's screen shows them under Windows: read from the
 // running calendar's own window tree, in the frame's client co-ordinates.
-#ifdef _WIN32
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "calendar_process.h"
+#include "calendar_window.h"
 #include "key_steps.h"
+#include "win_driver.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(StartupLayout, SevenRowsStackedInOrderWithTheirBordersAndTheDateCentred) {
     calendar.start();
     auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
     ASSERT_TRUE(window) << "no main window";
-    HWND frame = CalendarProcess::native_window(*window);
+    HWND frame = native_window(*window);
     // The year's data (none to be had) is in and the date's text written once "We are currently
     // in" has been spoken; the layout after the event text centres the date.
     const auto opened = today();
@@ -75,4 +76,3 @@ TEST(StartupLayout, SevenRowsStackedInOrderWithTheirBordersAndTheDateCentred) {
 }
 
 }  // namespace
-#endif

@@ -1,24 +1,20 @@
 // The Windows side of the calendar process: CreateProcess with the standard streams in files,
 // the windows found in the system's window list and keys typed through its input queue.
-#ifdef _WIN32
+#include "calendar_process.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
-#include "calendar_process.h"
+#include "calendar_window.h"
 #include "fake_speech.h"
 #include "win_driver.h"
 
-namespace {
-
 namespace fs = std::filesystem;
 
-HWND window_of(const std::string& id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(id))); }
-std::string id_of(HWND window) { return std::to_string(reinterpret_cast<std::uintptr_t>(window)); }
+struct CalendarProcess::Impl {
+    std::unique_ptr<win_driver::Process> process;
+};
 
-}  // namespace
-
-CalendarProcess::CalendarProcess(Speech speech) : speech_(speech) {
+CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::make_unique<Impl>()) {
     fs::path build(VK_BUILD_DIR);
     // The calendar of the stand-in run is the same program, built to trust the stand-in too.
     fs::path exe = speech_ == Speech::stand_in ? fs::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe";
@@ -35,7 +31,7 @@ void CalendarProcess::start() {
     if (speech_ == Speech::stand_in)
         SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", (dir() / "spoken.txt").wstring().c_str());
     try {
-        process_ = std::make_unique<win_driver::Process>(dir() / "Velkaro.exe", std::vector<std::string>{}, dir(),
+        impl_->process = std::make_unique<win_driver::Process>(dir() / "Velkaro.exe", std::vector<std::string>{}, dir(),
                                                          dir() / "out.txt", dir() / "err.txt");
     } catch (...) {
         SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", nullptr);
@@ -45,24 +41,21 @@ void CalendarProcess::start() {
 }
 
 std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {
-    auto window = win_driver::wait_window(process_->pid(), pattern, seconds);
+    auto window = win_driver::wait_window(impl_->process->pid(), pattern, seconds);
     if (!window) return std::nullopt;
-    return id_of(*window);
+    return window_id(*window);
 }
 
-std::string CalendarProcess::window_title(const std::string& window) const { return win_driver::title(window_of(window)); }
+std::string CalendarProcess::window_title(const std::string& window) const { return win_driver::title(native_window(window)); }
 
 void CalendarProcess::key(const std::string& window, const std::string& keys, int delay_ms) const {
-    EXPECT_TRUE(win_driver::type(window_of(window), keys, delay_ms)) << "could not type " << keys;
+    EXPECT_TRUE(win_driver::type(native_window(window), keys, delay_ms)) << "could not type " << keys;
 }
 
 std::optional<int> CalendarProcess::wait_exit(int seconds) {
     ended_ = true;
-    if (auto status = process_->wait(static_cast<DWORD>(seconds) * 1000)) return static_cast<int>(*status);
+    if (auto status = impl_->process->wait(static_cast<DWORD>(seconds) * 1000)) return static_cast<int>(*status);
     // Watchdog: a program that does not end is ended, and the test fails on the missing status.
-    process_->end();
+    impl_->process->end();
     return std::nullopt;
 }
-
-HWND CalendarProcess::native_window(const std::string& window) { return window_of(window); }
-#endif

@@ -1,7 +1,6 @@
 // Something other than a regular file where the calendar expects one of its files: a FIFO would
 // wait for a writer forever and a device never ends, so each is met as a file that cannot be read
 // and the window opens all the same. FIFOs and device links are the POSIX side's.
-#ifndef _WIN32
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -81,4 +80,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-#endif
