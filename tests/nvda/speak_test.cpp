@@ -70,7 +70,8 @@ TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
     for (auto& s : speakers) s.join();
     // Two hundred threads take a while to start on a busy machine, under wine most of all; a
     // thread that could not start would be logged.
-    ASSERT_TRUE(testkit::wait_for_spoken(expected.size(), std::chrono::seconds(30))) << testing::PrintToString(lines());
+    ASSERT_TRUE(testkit::wait_for_spoken(expected.size(), std::chrono::seconds(30)))
+        << testkit::spoken_texts().size() << " of " << expected.size() << " arrived; log: " << testing::PrintToString(lines());
     EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(expected));
 }
 
