@@ -66,18 +66,8 @@ const char* const OTHER_ARCHITECTURE =
 const char* const UNTRUSTED_OTHER_ARCHITECTURE =
     platform::os::is_windows ? OTHER_ARCHITECTURE : "is not a trusted one";
 
-// The recorder marked as built for 32-bit x86.
-std::string other_architecture(std::string lib) {
-    if (lib.compare(0, 2, "MZ") == 0) {
-        std::size_t pe = static_cast<unsigned char>(lib[0x3c]) | static_cast<unsigned char>(lib[0x3d]) << 8;
-        lib[pe + 4] = '\x4c';  // Machine: IMAGE_FILE_MACHINE_I386
-        lib[pe + 5] = '\x01';
-        return lib;
-    }
-    lib[18] = 3;  // e_machine: i386
-    lib[19] = 0;
-    return lib;
-}
+// The recorder marked as built for 32-bit x86 (IMAGE_FILE_MACHINE_I386, EM_386).
+std::string other_architecture(const std::string& lib) { return testkit::with_machine(lib, 0x14c, 3); }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RefusedLibrary,

@@ -40,4 +40,29 @@ void write_all(const std::filesystem::path& p, const std::string& bytes) {
     out << bytes;
 }
 
+namespace {
+void put16(std::string& bytes, std::size_t at, std::uint16_t value) {
+    if (at + 2 > bytes.size()) throw std::runtime_error("header cut short");
+    bytes[at] = static_cast<char>(value & 0xff);  // both headers are little-endian here
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+}  // namespace
+
+std::string with_machine(std::string file, std::uint16_t pe_machine, std::uint16_t elf_machine) {
+    if (file.compare(0, 2, "MZ") == 0 && file.size() >= 0x40) {
+        // The PE header's offset is at 0x3c; its machine field follows the four-byte signature.
+        std::size_t pe = static_cast<unsigned char>(file[0x3c]) | static_cast<unsigned char>(file[0x3d]) << 8 |
+                         static_cast<unsigned char>(file[0x3e]) << 16 |
+                         static_cast<std::size_t>(static_cast<unsigned char>(file[0x3f])) << 24;
+        if (file.compare(pe, 4, std::string("PE\0\0", 4)) != 0) throw std::runtime_error("no PE signature");
+        put16(file, pe + 4, pe_machine);
+        return file;
+    }
+    if (file.compare(0, 4, "\x7f" "ELF") == 0) {
+        put16(file, 18, elf_machine);  // e_machine
+        return file;
+    }
+    throw std::runtime_error("neither a PE nor an ELF file");
+}
+
 }  // namespace testkit

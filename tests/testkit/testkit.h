@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test programs.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -27,5 +28,9 @@ private:
 
 std::string read_all(const std::filesystem::path& p);
 void write_all(const std::filesystem::path& p, const std::string& bytes);
+
+// A copy of a library or program file whose header names another machine: `pe_machine` in a PE
+// file's machine field, `elf_machine` in an ELF file's. Throws when the file is neither.
+std::string with_machine(std::string file, std::uint16_t pe_machine, std::uint16_t elf_machine);
 
 }  // namespace testkit

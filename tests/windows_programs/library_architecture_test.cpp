@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "pe_file.h"
 #include "platform/library.h"
 #include "testkit.h"
 
@@ -25,12 +24,8 @@ std::string this_program() {
     return testkit::read_all(path);
 }
 
-std::string with_machine(std::string pe, std::uint16_t machine) {
-    auto at = pe_test::machine_offset(pe);
-    pe[at] = static_cast<char>(machine & 0xff);
-    pe[at + 1] = static_cast<char>(machine >> 8);
-    return pe;
-}
+// Only the PE field matters to a Windows program; the ELF one is never written.
+std::string with_machine(const std::string& pe, std::uint16_t machine) { return testkit::with_machine(pe, machine, 0); }
 
 struct MachineCase {
     const char* name;

@@ -38,8 +38,6 @@ std::size_t file_offset(const std::string& bytes, const IMAGE_NT_HEADERS64& nt, 
 
 }  // namespace
 
-std::size_t machine_offset(const std::string& bytes) { return nt_offset(bytes) + sizeof(DWORD); }
-
 PeFile read_pe(const std::filesystem::path& path) {
     std::string bytes = testkit::read_all(path);
     std::size_t nt_at = nt_offset(bytes);

@@ -18,7 +18,4 @@ struct PeFile {
 // Throws std::runtime_error when the file is not a PE file that can be read through.
 PeFile read_pe(const std::filesystem::path& path);
 
-// The file offset of the machine field, to patch a copy of a file.
-std::size_t machine_offset(const std::string& bytes);
-
 }  // namespace pe_test
