@@ -12,6 +12,20 @@ using std::filesystem::u8path;
 const char* const names[] = {"config.ini", "data with blanks.dat", "Kalender \xC3\xA9\xC3\xBC.dat",
                              "\xE6\x97\xA5\xE5\x8E\x86.ini"};
 
+// A file made under a UTF-8 name is listed back under the same text, whatever the script.
+TEST(PathText, NamesMadeFromTextComeBackAsTheSameText) {
+    testkit::TempDir dir;
+    for (const char* name : names) {
+        auto file = dir.path() / fs::path_from_utf8(name);
+        testkit::write_all(file, "x");
+        std::filesystem::directory_iterator it(dir.path());
+        ASSERT_NE(it, std::filesystem::directory_iterator());
+        EXPECT_EQ(fs::path_to_utf8(it->path().filename()), name);
+        EXPECT_EQ(fs::path_from_utf8(fs::path_to_utf8(file)), file);
+        std::filesystem::remove(file);
+    }
+}
+
 TEST(ReplaceFile, PutsTheNewFileInPlaceUnderEveryName) {
     testkit::TempDir dir;
     for (const char* name : names) {

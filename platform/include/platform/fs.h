@@ -6,8 +6,18 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::fs {
+
+// The one conversion between UTF-8 text and paths, in both directions. On Windows a narrow
+// std::string given to std::filesystem (or taken from it with .string()) is read in the ANSI
+// code page, so a user's folder named in any other script breaks; every path built from text,
+// and every path shown or logged, goes through these two. Ill-formed UTF-8 is not refused:
+// each bad sequence becomes U+FFFD on Windows, and stays as it is on POSIX, where names are
+// bytes.
+std::filesystem::path path_from_utf8(std::string_view utf8);
+std::string path_to_utf8(const std::filesystem::path& path);
 
 // Folder of the running executable (absolute), or the folder set by set_program_dir.
 std::filesystem::path program_dir();

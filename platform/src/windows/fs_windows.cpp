@@ -11,6 +11,12 @@
 
 namespace platform::fs {
 
+std::filesystem::path path_from_utf8(std::string_view utf8) {
+    return windows::widen(std::string(utf8));
+}
+
+std::string path_to_utf8(const std::filesystem::path& path) { return windows::narrow(path.native()); }
+
 // The executable's own path, however long.
 std::filesystem::path executable_folder() {
     std::wstring buffer(MAX_PATH, L'\0');
