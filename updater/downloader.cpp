@@ -60,7 +60,8 @@ void download_one(const BatchRecord& record, const std::string& base_dl_url, Pro
         if (!same_digest(got, record.digest))
             throw std::runtime_error("digest " + got + " does not match the manifest's " + record.digest);
     };
-    // No permissions given: the new copy keeps the installed copy's, so an executable stays one.
+    // No permissions given: the new copy keeps the installed copy's, so an executable stays one,
+    // and a program that arrives where none was before (Velkaro.exe) can be started.
     download(url, record.path, options);
 }
 

@@ -251,11 +251,14 @@ TEST_F(CheckFixture, SafeNestedKeysAreAccepted) {
 }
 
 // A run that was ended mid-download left temporaries beside the files of the manifest: the
-// next check removes them from those folders, and nothing else.
+// next check removes them from those folders, and nothing else, not even a user's file of a
+// name like the temporaries of earlier versions.
 TEST_F(CheckFixture, LeftoverTemporariesInTheManifestsFoldersAreRemoved) {
-    for (const char* name : {"data/sounds/start.wav.tmp-5", "data/sounds/big.bin.tmp-123"})
+    for (const char* name : {"data/sounds/.velkaro-start.wav.00000000000000aa.part",
+                             "data/sounds/.velkaro-big.bin.1234567890abcdef.part"})
         testkit::write_all(dir / name, "cut short");
-    for (const char* name : {"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"})
+    for (const char* name : {"data/sounds/keep.txt", "data/sounds/notes.tmp", "data/sounds/notes.txt.tmp-42",
+                             "other/.velkaro-x.00000000000000aa.part"})
         testkit::write_all(dir / name, "kept");
     nlohmann::ordered_json doc = {{"data/sounds/start.wav", "1"}};
     server.set_file("data/sounds/start.wav", "w");
@@ -264,7 +267,8 @@ TEST_F(CheckFixture, LeftoverTemporariesInTheManifestsFoldersAreRemoved) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
         if (e.is_regular_file()) left.push_back(std::filesystem::relative(e.path(), dir.path()).generic_string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"data/sounds/keep.txt", "data/sounds/notes.tmp",
+                                              "data/sounds/notes.txt.tmp-42", "other/.velkaro-x.00000000000000aa.part"}));
 }
 
 TEST_F(CheckFixture, ChangelogIsDecodedOrReplacedByItsFailure) {
