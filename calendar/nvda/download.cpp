@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "nvda.h"
+#include "platform/digest.h"
 #include "platform/download.h"
 #include "state.h"
 
@@ -21,7 +22,7 @@ Download download_library() {
     options.timeout_seconds = s.timeout_seconds;
     options.total_timeout_seconds = s.total_timeout_seconds;
     options.max_bytes = s.max_download_bytes;
-    options.check = [](const std::filesystem::path& file) { verify_library(file.string()); };
+    options.check = [](const std::filesystem::path& file) { verify_digest(platform::digest::sha256_file_hex(file)); };
     try {
         platform::download::download_file(s.url, st.dll_path, options);
     } catch (const VerificationError& e) {

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "build_settings.h"
+#include "platform/fs.h"
 #include "platform/utf16.h"
 #include "state.h"
 
@@ -37,15 +39,23 @@ bool file_present(const std::string& path) {
     return std::filesystem::exists(path, ec);
 }
 
-// Steps after the library file is known to exist: verify, load, find the export.
+std::function<void()>& between_check_and_load() {
+    static auto* hook = new std::function<void()>;
+    return *hook;
+}
+
+// Steps after the library file is known to exist: verify, load, find the export. The file is
+// held from the check to the load, so the working directory's file cannot be swapped between.
 void load_library(const std::string& path) {
     auto& st = state();
     try {
+        platform::library::HeldFile held(platform::fs::path_from_utf8(path));
         // A library of another architecture is told apart before its digest: no trusted digest
         // can be of a library that this program could not load.
-        platform::library::check_architecture(path);
-        detail::verify_library(path);
-        st.nvda_lib = platform::library::load(path);
+        held.check_architecture();
+        detail::verify_digest(held.sha256_hex());
+        if (between_check_and_load()) between_check_and_load()();
+        st.nvda_lib = held.load();
     } catch (const detail::VerificationError& e) {
         detail::log_refused_load(e.what());
         return;
@@ -121,6 +131,10 @@ void speak(const std::string& text) {
 
 std::string URL() { return settings().url; }
 std::string DLL_PATH() { return state().dll_path; }
+
+void set_between_check_and_load_for_tests(std::function<void()> hook) {
+    between_check_and_load() = std::move(hook);
+}
 
 void reset_for_tests() {
     auto& st = state();
