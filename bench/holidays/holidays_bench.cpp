@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <vector>
@@ -168,6 +169,29 @@ void BM_LoadFullCache(benchmark::State& state) {
     if (holidays::merged_holiday_cache().size() != 20) state.SkipWithError("the file did not load");
 }
 
+// What the flush costs a save: the file of a full save written as every save writes it (the data
+// flushed before the rename, the folder after it), and the same bytes written and renamed with
+// no flush at all.
+void BM_WriteFlushed(benchmark::State& state) {
+    FullCache cache;
+    holidays::save_global_cache_to_disk();
+    const auto bytes = platform::fs::read_file(holidays::ENCRYPTED_CACHE_FILEPATH(), 1u << 26);
+    for (auto _ : state) platform::fs::write_file_atomic(cache.path("flushed.dat"), *bytes);
+}
+
+void BM_WriteUnflushed(benchmark::State& state) {
+    FullCache cache;
+    holidays::save_global_cache_to_disk();
+    const auto bytes = platform::fs::read_file(holidays::ENCRYPTED_CACHE_FILEPATH(), 1u << 26);
+    for (auto _ : state) {
+        {
+            std::ofstream out(cache.path("unflushed.tmp"), std::ios::binary | std::ios::trunc);
+            out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        }
+        std::filesystem::rename(cache.path("unflushed.tmp"), cache.path("unflushed.dat"));
+    }
+}
+
 // Each measured beside its floor in repetitions run in random order (see main), so that a busy
 // machine weighs on both alike; the ratios compare medians.
 constexpr int REPETITIONS = 7;
@@ -176,6 +200,8 @@ BENCHMARK(BM_SaveFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITI
 BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFloorWithoutOuterParse)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_WriteFlushed)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_WriteUnflushed)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 // The console report, and the medians kept for the ratios printed after it.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -199,6 +225,7 @@ public:
         ratio("BM_SaveFullCache", "BM_SaveFloor");
         ratio("BM_LoadFullCache", "BM_LoadFloor");
         ratio("BM_LoadFullCache", "BM_LoadFloorWithoutOuterParse");
+        ratio("BM_WriteFlushed", "BM_WriteUnflushed");
     }
 
 private:
