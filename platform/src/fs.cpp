@@ -120,17 +120,26 @@ void TempFile::finish() {
 
 void TempFile::set_permissions(std::filesystem::perms permissions) { permissions_ = permissions; }
 
+// The rename and the program's end exclude each other: a file that the end has discarded never
+// takes the target's name (which it would then take away with it).
 void TempFile::commit() {
     finish();
     file_->set_permissions(target_, permissions_);
-    file_->rename_over(target_);
+    {
+        std::lock_guard<std::mutex> lock(unfinished().mutex);
+        if (!unfinished().files.count(file_.get()))
+            throw std::runtime_error("cannot replace " + path_to_utf8(target_) + ": the program is ending");
+        file_->rename_over(target_);
+        unfinished().files.erase(file_.get());
+    }
     committed_ = true;
-    set_unfinished(file_.get(), false);
+    file_.reset();  // closed: others may open the new file as they like
 }
 
 void remove_unfinished_temp_files() {
     std::lock_guard<std::mutex> lock(unfinished().mutex);
     for (auto* file : unfinished().files) file->discard();
+    unfinished().files.clear();
 }
 
 void write_file_atomic(const std::filesystem::path& target, const std::string& bytes) {

@@ -12,6 +12,7 @@
 #include "fake_endpoint.h"
 #include "hostile_replies.h"
 #include "platform/download.h"
+#include "platform/fs.h"
 #include "platform/os.h"
 #include "testkit.h"
 
@@ -82,7 +83,8 @@ TEST_F(Download, WholeBodyTakesTheTargetsNameAfterTheCheckWithProgressPerPiece) 
     o.max_bytes = BODY.size();  // exactly at the bound is allowed
     o.on_progress = [&](std::size_t n) { pieces.push_back(n); };
     o.check = [&](const fs::path& tmp) {
-        checked = testkit::read_all(tmp);
+        // Read as the programs' checks read it: the file is still held for its writer.
+        checked = platform::fs::read_file(tmp).value_or("");
         EXPECT_EQ(testkit::read_all(target_), "installed") << "checked before it takes the name";
     };
     auto r = dl::download_file(url("/file"), target_, o);
