@@ -123,6 +123,7 @@ void TempFile::set_permissions(std::filesystem::perms permissions) { permissions
 // The rename and the program's end exclude each other: a file that the end has discarded never
 // takes the target's name (which it would then take away with it).
 void TempFile::commit() {
+    if (committed_) return;
     finish();
     file_->set_permissions(target_, permissions_);
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/fs.h"
 #include "platform/os.h"
@@ -143,9 +144,12 @@ TEST(TempFileWrite, NewFilesGetTheModeOfTheirKindAndReplacedOnesKeepTheirs) {
     testkit::TempDir dir;
     testkit::write_all(dir / "plain", "x");  // the umask's default for a new file
     const auto plain = fs::status(dir / "plain").permissions();
-    const auto runnable = plain | ((plain & fs::perms::owner_read) != fs::perms::none ? fs::perms::owner_exec : fs::perms::none) |
-                          ((plain & fs::perms::group_read) != fs::perms::none ? fs::perms::group_exec : fs::perms::none) |
-                          ((plain & fs::perms::others_read) != fs::perms::none ? fs::perms::others_exec : fs::perms::none);
+    // A program may be run by whoever may read it.
+    auto runnable = plain;
+    for (auto [read, exec] : {std::pair{fs::perms::owner_read, fs::perms::owner_exec},
+                              std::pair{fs::perms::group_read, fs::perms::group_exec},
+                              std::pair{fs::perms::others_read, fs::perms::others_exec}})
+        if ((plain & read) != fs::perms::none) runnable |= exec;
     struct Case {
         const char* name;
         std::string bytes;
