@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "build_settings.h"
+#include "platform/fs.h"
 #include "platform/utf16.h"
 #include "state.h"
 
@@ -32,13 +33,13 @@ using detail::state;
 
 namespace {
 
-bool file_present(const std::string& path) {
+bool file_present(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
 // Steps after the library file is known to exist: verify, load, find the export.
-void load_library(const std::string& path) {
+void load_library(const std::filesystem::path& path) {
     auto& st = state();
     try {
         // A library of another architecture is told apart before its digest: no trusted digest
@@ -81,7 +82,7 @@ void setup() {
     reset_for_tests();
     auto& st = state();
     std::error_code ec;
-    st.dll_path = std::filesystem::absolute(DLL_FILE, ec).string();
+    st.dll_path = std::filesystem::absolute(DLL_FILE, ec);
     if (!file_present(st.dll_path)) {
         logger().warning(std::string(DLL_FILE) + " not found. Attempting to download...");
         auto outcome = detail::download_library();
@@ -90,7 +91,7 @@ void setup() {
     }
     try {
         if (!file_present(st.dll_path)) {
-            logger().error(std::string(DLL_FILE) + " not found at " + st.dll_path + " after download attempt.");
+            logger().error(std::string(DLL_FILE) + " not found at " + DLL_PATH() + " after download attempt.");
             return;
         }
         load_library(st.dll_path);
@@ -120,7 +121,7 @@ void speak(const std::string& text) {
 }
 
 std::string URL() { return settings().url; }
-std::string DLL_PATH() { return state().dll_path; }
+std::string DLL_PATH() { return platform::fs::path_to_utf8(state().dll_path); }
 
 void reset_for_tests() {
     auto& st = state();

@@ -2,6 +2,7 @@
 // Module state shared by the files of the speech module. Written by the set-up on the main thread
 // before other threads exist; read from any thread afterwards.
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +14,7 @@ namespace nvda::detail {
 using SpeakFn = int (*)(const char16_t*);
 
 struct State {
-    std::string dll_path;
+    std::filesystem::path dll_path;
     platform::library::Handle nvda_lib = nullptr;
     std::atomic<SpeakFn> speak_fn{nullptr};
     std::atomic<bool> loaded{false};
@@ -34,7 +35,7 @@ public:
 };
 
 // Throws VerificationError when the file at `path` is not trusted.
-void verify_library(const std::string& path);
+void verify_library(const std::filesystem::path& path);
 
 // The two lines of a library that is not loaded: refused by verification or by the system.
 void log_refused_load(const std::string& why);

@@ -53,7 +53,7 @@ bool is_trusted_digest(const std::string& hex) {
 }
 
 namespace detail {
-void verify_library(const std::string& path) {
+void verify_library(const std::filesystem::path& path) {
     auto digest = platform::digest::sha256_file_hex(path);
     if (!digest) throw VerificationError("the file cannot be read");
     if (!is_trusted_digest(*digest))

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hasher.h"
+#include "platform/fs.h"
 
 namespace platform::digest {
 namespace {
@@ -26,7 +27,7 @@ std::string bytes_hex(Algorithm algorithm, const std::string& bytes) {
 }
 
 std::system_error read_failure(const std::filesystem::path& path) {
-    return std::system_error(errno ? errno : EIO, std::generic_category(), path.string());
+    return std::system_error(errno ? errno : EIO, std::generic_category(), platform::fs::path_to_utf8(path));
 }
 
 std::string file_hex(Algorithm algorithm, const std::filesystem::path& path, std::size_t chunk) {

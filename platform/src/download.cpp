@@ -75,7 +75,9 @@ private:
             perms = st.permissions();
         }
         fs::permissions(tmp_.path(), *perms, ec);
-        if (ec) throw std::runtime_error("cannot set the permissions of " + tmp_.path().string() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("cannot set the permissions of " + platform::fs::path_to_utf8(tmp_.path()) + ": " +
+                                     ec.message());
     }
 
     fs::path target_;

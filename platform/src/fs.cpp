@@ -43,7 +43,7 @@ std::filesystem::path temp_path_beside(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     // Joined as a path, so that a name in any script keeps its form on every system.
     auto name = target.filename();
-    name += ".tmp-" + std::to_string(rng() % 1000000000ULL);
+    name += path_from_utf8(".tmp-" + std::to_string(rng() % 1000000000ULL));
     return target.parent_path() / name;
 }
 
@@ -82,11 +82,12 @@ void TempFile::open() {
     if (!opened_) set_unfinished(path_, true);
     opened_ = true;
     if (!out_) out_ = open_new_file(path_);
-    if (!out_) throw std::runtime_error("cannot open " + path_.string() + " for writing");
+    if (!out_) throw std::runtime_error("cannot open " + path_to_utf8(path_) + " for writing");
 }
 
 void TempFile::write(const char* data, std::size_t size) {
-    if (!out_ || std::fwrite(data, 1, size, out_) != size) throw std::runtime_error("cannot write " + path_.string());
+    if (!out_ || std::fwrite(data, 1, size, out_) != size)
+        throw std::runtime_error("cannot write " + path_to_utf8(path_));
     written_ += size;
 }
 
@@ -95,7 +96,7 @@ void TempFile::close() {
     bool ok = std::fflush(out_) == 0 && !std::ferror(out_);
     ok = std::fclose(out_) == 0 && ok;
     out_ = nullptr;
-    if (!ok) throw std::runtime_error("cannot write " + path_.string());
+    if (!ok) throw std::runtime_error("cannot write " + path_to_utf8(path_));
 }
 
 void TempFile::commit() {
@@ -136,7 +137,7 @@ void remove_leftover_temp_files(const std::filesystem::path& folder) {
          it.increment(ec)) {
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
-        if (!is_temp_name(it->path().filename().string())) continue;
+        if (!is_temp_name(path_to_utf8(it->path().filename()))) continue;
         std::error_code rm_ec;
         std::filesystem::remove(it->path(), rm_ec);
     }

@@ -12,6 +12,7 @@
 #include "fake_endpoint.h"
 #include "hostile_replies.h"
 #include "platform/download.h"
+#include "platform/fs.h"
 #include "platform/os.h"
 #include "testkit.h"
 
@@ -59,7 +60,8 @@ protected:
     std::string url(const std::string& path) const { return running_->url(path); }
     std::vector<std::string> folder() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            names.push_back(platform::fs::path_to_utf8(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().lexically_relative(dir).generic_string());
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(testkit::generic_utf8(e.path().lexically_relative(dir)));
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -6,6 +6,7 @@
 
 #include "calendar_process.h"
 #include "catalogue_file.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -42,13 +43,15 @@ TEST(Startup, FreshFolderRunsAndClosesCleanly) {
     EXPECT_EQ(calendar.wait_exit(10), 0);
 
     EXPECT_EQ(testkit::read_all(calendar.dir() / "config.ini"), "[Settings]\r\nlanguage = en\r\ncountry = ID\r\n\r\n");
-    EXPECT_EQ(main_messages(calendar.err_lines()),
-              (std::vector<std::string>{
-                  "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
-                  "INFO Starting Orvenda. Language: en, Locale Dir: " + (calendar.dir() / "locales").string(),
-                  "INFO Application OnInit started.",
-                  "INFO Application exiting.",
-              }));
+    EXPECT_EQ(
+        main_messages(calendar.err_lines()),
+        (std::vector<std::string>{
+            "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
+            "INFO Starting Orvenda. Language: en, Locale Dir: " +
+                platform::fs::path_to_utf8(calendar.dir() / "locales"),
+            "INFO Application OnInit started.",
+            "INFO Application exiting.",
+        }));
     // Speech, then settings, then the Updater refresh, all before the start-up module's own lines.
     auto lines = calendar.err_lines();
     EXPECT_LT(first_line_of(lines, "nvda"), first_line_of(lines, "config"));
@@ -116,9 +119,9 @@ namespace {
 TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
     CalendarProcess calendar;
     for (const char* name : {"Updater.exe.tmp-123456", "nvdaControllerClient32.dll.tmp-77", "data.dat.tmp-9"})
-        testkit::write_all(calendar.dir() / name, "cut short");
+        testkit::write_all(calendar.dir() / platform::fs::path_from_utf8(name), "cut short");
     for (const char* name : {"notes.tmp", "Updater.exe.tmp-old", "sub/config.ini.tmp-5"})
-        testkit::write_all(calendar.dir() / name, "kept");
+        testkit::write_all(calendar.dir() / platform::fs::path_from_utf8(name), "kept");
     calendar.start();
     auto window = calendar.wait_window("^" + TITLE + "$", 10);
     ASSERT_TRUE(window) << "no main window";
@@ -126,8 +129,8 @@ TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
     EXPECT_EQ(calendar.wait_exit(10), 0);
     std::vector<std::string> temporary;
     for (const auto& e : std::filesystem::recursive_directory_iterator(calendar.dir()))
-        if (e.path().filename().string().find(".tmp") != std::string::npos)
-            temporary.push_back(std::filesystem::relative(e.path(), calendar.dir()).generic_string());
+        if (platform::fs::path_to_utf8(e.path().filename()).find(".tmp") != std::string::npos)
+            temporary.push_back(testkit::generic_utf8(std::filesystem::relative(e.path(), calendar.dir())));
     std::sort(temporary.begin(), temporary.end());
     EXPECT_EQ(temporary, (std::vector<std::string>{"Updater.exe.tmp-old", "notes.tmp", "sub/config.ini.tmp-5"}));
 }

@@ -4,6 +4,7 @@
 
 #include "Updater.h"
 #include "downloader.h"
+#include "platform/fs.h"
 #include "platform/os.h"
 #include "updater_kit.h"
 
@@ -49,7 +50,7 @@ struct Batch : testing::Test {
     std::vector<std::string> files_in(const std::filesystem::path& p) {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::recursive_directory_iterator(p))
-            out.push_back(std::filesystem::relative(e.path(), dir.path()).string());
+            out.push_back(platform::fs::path_to_utf8(std::filesystem::relative(e.path(), dir.path())));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -231,7 +232,7 @@ TEST_F(Batch, AddressWithoutSchemeIsRefusedBeforeAnythingIsSent) {
 
 TEST_F(Batch, UnsafePathIsNeitherRequestedNorWritten) {
     testkit::TempDir outside;
-    run({BatchRecord{"../" + outside.path().filename().string() + "/x", 1, "0"}});
+    run({BatchRecord{"../" + platform::fs::path_to_utf8(outside.path().filename()) + "/x", 1, "0"}});
     EXPECT_TRUE(server.hits().empty());
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
     EXPECT_EQ(messages.back().rfind("error Error saat mengunduh x: ", 0), 0u) << messages.back();

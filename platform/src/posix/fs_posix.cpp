@@ -20,7 +20,7 @@ std::filesystem::path executable_folder() {
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
     std::error_code ec;
     std::filesystem::rename(source, target, ec);
-    if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
+    if (ec) throw std::runtime_error("cannot replace " + path_to_utf8(target) + ": " + ec.message());
 }
 
 std::FILE* open_new_file(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wb"); }

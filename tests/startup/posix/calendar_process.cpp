@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/fs.h"
+
 namespace {
 
 std::string shell_quote(const std::string& s) {
@@ -44,9 +46,10 @@ CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::ma
     if (speech_ == Speech::stand_in) throw std::logic_error("no speech stand-in in this build");
     std::filesystem::path build(VK_BUILD_DIR);
     place_executable(build / "Velkaro.exe", dir() / "Velkaro.exe");
-    for (const char* folder : {"sounds", "locales"}) {
-        if (std::filesystem::exists(build / folder)) {
-            std::filesystem::copy(build / folder, dir() / folder, std::filesystem::copy_options::recursive);
+    for (const auto* folder : {"sounds", "locales"}) {
+        auto name = platform::fs::path_from_utf8(folder);
+        if (std::filesystem::exists(build / name)) {
+            std::filesystem::copy(build / name, dir() / name, std::filesystem::copy_options::recursive);
         }
     }
 }
@@ -56,7 +59,7 @@ CalendarProcess::~CalendarProcess() {
 }
 
 void CalendarProcess::start() {
-    auto d = shell_quote(dir().string());
+    auto d = shell_quote(platform::fs::path_to_utf8(dir()));
     std::string cmd = "cd " + d + " && (./Velkaro.exe >out.txt 2>err.txt </dev/null & echo $! >pid.txt; wait $!; "
                       "echo $? >status.tmp; mv status.tmp status.txt) >/dev/null 2>&1 &";
     std::system(cmd.c_str());

@@ -6,6 +6,7 @@
 
 #include "calendar_window.h"
 #include "fake_speech.h"
+#include "platform/fs.h"
 #include "win_driver.h"
 
 namespace fs = std::filesystem;
@@ -19,8 +20,10 @@ CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::ma
     // The calendar of the stand-in run is the same program, built to trust the stand-in too.
     fs::path exe = speech_ == Speech::stand_in ? fs::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe";
     fs::copy_file(exe, dir() / "Velkaro.exe");
-    for (const char* folder : {"sounds", "locales"})
-        if (fs::exists(build / folder)) fs::copy(build / folder, dir() / folder, fs::copy_options::recursive);
+    for (const auto* folder : {"sounds", "locales"}) {
+        auto name = platform::fs::path_from_utf8(folder);
+        if (fs::exists(build / name)) fs::copy(build / name, dir() / name, fs::copy_options::recursive);
+    }
     if (speech_ == Speech::stand_in) fs::copy_file(testkit::speech_recorder_library(), dir() / "nvdaControllerClient32.dll");
 }
 
