@@ -79,6 +79,21 @@ TEST(Payload, AttachmentFieldsFollowTheFileContent) {
     }
 }
 
+// A log picked in a folder of the user's, its own name beyond ASCII too: found, read, and named
+// by its file name as the user sees it.
+TEST(Payload, ALogInAFolderBeyondAsciiIsAttachedUnderItsName) {
+    testkit::TempDir dir;
+    const std::string name = "Prot\xC3\xA9kol \xE6\x97\xA5\xE5\xBF\x97.log";
+    auto path = dir / "Dokumente \xC3\x84" / platform::fs::path_from_utf8(name);
+    testkit::write_all(path, "line\n");
+    auto attachment = feedback::read_attachment(platform::fs::path_to_utf8(path));
+    ASSERT_TRUE(attachment.has_value());
+    json p = feedback::build_payload("pc", "t", "m", attachment, json::object());
+    EXPECT_EQ(p["file_attached"], true);
+    EXPECT_EQ(p["file_name"], name);
+    EXPECT_EQ(p["file_content"], Lines{"line"});
+}
+
 TEST(Payload, KeysComeInTheOrderTheServerReads) {
     const platform::sysinfo::Description system{"Sys", "Rel", "Ver", "Sys-Rel-Ver", "x86_64", "CPU", "pc-1"};
     const auto now = date::sys_days{date::year{2026} / 1 / 2} + std::chrono::hours{3};

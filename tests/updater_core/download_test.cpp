@@ -6,6 +6,7 @@
 #include "downloader.h"
 #include "platform/fs.h"
 #include "platform/os.h"
+#include "update_check.h"
 #include "updater_kit.h"
 
 using namespace updater;
@@ -67,6 +68,32 @@ TEST_F(Batch, TwoFilesReportInOrderAndReplaceTheInstalledCopies) {
     EXPECT_EQ(testkit::read_all(dir / "b.txt"), std::string(30, 'b'));
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.txt", "b.txt"}));  // no temporary left
     for (const auto& h : server.hits()) EXPECT_EQ(h.user_agent, "MyUpdater/1.0");
+}
+
+// Manifest keys name files in any script: a file whose name holds a letter beyond ASCII is found
+// for its digest, replaced through its temporary file and checked there, while one of the same
+// content stays as it is.
+TEST_F(Batch, KeysBeyondAsciiAreCheckedAndReplaced) {
+    const std::string key = "docs/\xC3\x84rger.txt";
+    const std::string same = "docs/\xC3\xA9t\xC3\xA9.txt";
+    testkit::write_all(dir / key, "old");
+    testkit::write_all(dir / same, "kept");
+    server.set_file(key, "new content");
+    nlohmann::ordered_json manifest;
+    manifest[key] = kit::sha1_hex("new content");
+    manifest[same] = kit::sha1_hex("kept");
+    set_base_urls(server.base());
+    kit::Notices notices;
+    auto outdated = find_outdated_files(manifest, notices);
+    ASSERT_EQ(outdated.size(), 1u);
+    EXPECT_EQ(outdated[0].filename_in_manifest, key);
+    EXPECT_EQ(outdated[0].size_bytes, 11);
+    run({{key, outdated[0].size_bytes, outdated[0].remote_hash_val}});
+    EXPECT_EQ(messages.back(), "complete") << testing::PrintToString(messages);
+    EXPECT_EQ(messages.front(), "status Mengunduh \xC3\x84rger.txt...");
+    EXPECT_EQ(testkit::read_all(dir / key), "new content");
+    EXPECT_EQ(testkit::read_all(dir / same), "kept");
+    EXPECT_EQ(files_in(dir.path() / "docs").size(), 2u);  // no temporary left
 }
 
 TEST_F(Batch, ListedSizesDecideTheProgressMessages) {
