@@ -41,20 +41,11 @@ TEST_P(ProgramFolders, SpeechSoundsAndSettingsFindTheirFolders) {
         fs::create_directories(calendar.working_dir());
     }
     const auto opened = today();
-    calendar.start();
-    auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
-    ASSERT_TRUE(window) << "no main window";
-    auto heard = calendar.wait_spoken(start_texts(opened));
-    ASSERT_TRUE(heard) << testing::PrintToString(calendar.spoken());
     auto steps = main_window_steps(opened);
-    // No year data here: the history command says so with error.wav, then loads the year again,
-    // whose result ends with info.wav.
+    // No year data here: the history command says so with error.wav, then loads the year again.
     steps.push_back({"i", {"Event data for this year is not yet available. Please try again shortly."}});
-    for (const auto& step : steps) {
-        calendar.key(*window, step.keys);
-        heard = calendar.wait_spoken(step.texts, *heard);
-        ASSERT_TRUE(heard) << step.keys << ": " << testing::PrintToString(calendar.spoken());
-    }
+    auto window = start_and_walk(calendar, opened, steps);
+    ASSERT_TRUE(window);
     const std::set<std::string> sounds = {"start.wav", "move.wav", "view.wav", "error.wav"};
     if (c.speech == Speech::stand_in) {
         // Every sound asked for, each by a name the system opens, naming the program folder's file.

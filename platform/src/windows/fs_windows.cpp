@@ -36,7 +36,7 @@ std::filesystem::path executable_folder() {
 void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
     if (!MoveFileExW(source.wstring().c_str(), target.wstring().c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw std::runtime_error("cannot replace " + windows::path_text(target) + ": " +
+        throw std::runtime_error("cannot replace " + path_to_utf8(target) + ": " +
                                  windows::last_error_text());
 }
 

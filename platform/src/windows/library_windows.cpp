@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/fs.h"
 #include "platform/library.h"
 #include "wide.h"
 
@@ -43,7 +44,7 @@ void check_architecture(const std::filesystem::path& path) {
     std::uint16_t machine = pe_machine(path);
     if (machine == 0 || machine == IMAGE_FILE_MACHINE_AMD64) return;
     bool is_32bit = machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_ARMNT;
-    throw LoadError(windows::path_text(path) + ": " + (is_32bit ? "not a 64-bit library" : "not an x64 library") +
+    throw LoadError(fs::path_to_utf8(path) + ": " + (is_32bit ? "not a 64-bit library" : "not an x64 library") +
                     " (built for " + machine_name(machine) + ")");
 }
 
