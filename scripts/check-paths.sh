@@ -59,8 +59,9 @@ EOF
   n=$(wc -l <"$work/files")
   echo "check-paths: $n sources of $build"
   [ "$n" -gt 0 ] || continue
-  # Several files per clang-query, several clang-queries at once, each into a file of its own.
-  xargs -a "$work/files" -d '\n' -n 6 -P "$jobs" sh -c \
+  # Two files per clang-query (it holds the syntax tree of every file it was given, some hundred
+  # megabytes each), several clang-queries at once, each into a file of its own.
+  xargs -a "$work/files" -d '\n' -n 2 -P "$jobs" sh -c \
     'out=$(mktemp "$0/out.XXXXXX"); clang-query "$@" >"$out" 2>&1 || echo "clang-query failed" >>"$out"' \
     "$work" -p "$build" "${extra[@]}" -f "$here/path-rules.query"
 done
