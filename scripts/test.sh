@@ -29,6 +29,9 @@ cmake -S "$root" -B "$windows_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$windows_prefixes" \
   -DVELKARO_BUILD_BENCH=OFF "${servers[@]}" >/dev/null
 cmake --build "$windows_build" -j"$jobs"
+# UTF-8 text becomes a path, and a path text, only through platform::fs's conversion pair: clang
+# reads every source of both builds and names each place that takes another road.
+VELKARO_JOBS=$jobs bash "$root/scripts/check-paths.sh" "$build" "$windows_build"
 # The parsers of what servers, the settings file, the catalogues, the manifest and the cache file
 # hand us get a short fuzzing run each.
 bash "$root/fuzz/run.sh" "${VELKARO_FUZZ_SECONDS:-15}"

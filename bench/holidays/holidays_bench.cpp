@@ -58,7 +58,9 @@ BENCHMARK(BM_AssembleFromBodies)->Unit(benchmark::kMicrosecond);
 // 20 year lists of 40 records and 5 documents, in a program folder of their own.
 class FullCache {
 public:
-    FullCache() : dir_(std::filesystem::temp_directory_path() / ("vk-bench-" + std::to_string(std::random_device{}()))) {
+    FullCache()
+        : dir_(std::filesystem::temp_directory_path() /
+               platform::fs::path_from_utf8("vk-bench-" + std::to_string(std::random_device{}()))) {
         std::filesystem::create_directories(dir_);
         platform::fs::set_program_dir(dir_);
         holidays::setup();
@@ -83,7 +85,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(holidays::cache_lock());
         return holidays::plaintext_of_caches(holidays::merged_holiday_cache(), holidays::raw_custom_data_cache());
     }
-    std::filesystem::path path(const char* name) const { return dir_ / name; }
+    std::filesystem::path path(const char* name) const { return dir_ / platform::fs::path_from_utf8(name); }
 
 private:
     std::filesystem::path dir_;

@@ -21,7 +21,7 @@ const std::function<std::string()>* display_name(const ChoiceTable& table, const
 
 bool is_supported_language(const std::string& code) { return display_name(SUPPORTED_LANGUAGES(), code) != nullptr; }
 
-std::string locale_dir_text() { return LOCALE_DIR().string(); }
+std::string locale_dir_text() { return platform::fs::path_to_utf8(LOCALE_DIR()); }
 
 // Opens the language's catalogue and puts it in force. `vanished` is the warning for a file that
 // was found but gone when it was opened; a file that is no catalogue has a warning of its own.

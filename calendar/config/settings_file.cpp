@@ -73,7 +73,8 @@ void save_config() {
         // Through a temporary file renamed over the old one: an interrupted save leaves the old file.
         platform::fs::write_file_atomic(file, written_form(current_language(), current_country_code()));
     } catch (const std::exception& e) {
-        vlog::get("config").warning("Could not save the settings to " + platform::fs::path_to_utf8(file) + ".", e.what());
+        vlog::get("config").warning("Could not save the settings to " + platform::fs::path_to_utf8(file) + ".",
+                                    e.what());
         throw SaveError(std::string("The settings could not be saved: ") + e.what());
     }
 }

@@ -33,7 +33,7 @@ Download download_library() {
         log.error(std::string("Please manually download '") + DLL_FILE + "' and place it in the application directory.");
         return Download::Failed;
     }
-    log.info(std::string(DLL_FILE) + " downloaded successfully to " + st.dll_path + ".");
+    log.info(std::string(DLL_FILE) + " downloaded successfully to " + DLL_PATH() + ".");
     return Download::Done;
 }
 

@@ -3,6 +3,7 @@
 // before other threads exist; read from any thread afterwards.
 #include <atomic>
 #include <optional>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -14,7 +15,7 @@ namespace nvda::detail {
 using SpeakFn = int (*)(const char16_t*);
 
 struct State {
-    std::string dll_path;
+    std::filesystem::path dll_path;
     platform::library::Handle nvda_lib = nullptr;
     std::atomic<SpeakFn> speak_fn{nullptr};
     std::atomic<bool> loaded{false};

@@ -12,6 +12,7 @@
 #include "executable_folder.h"
 #include "input_file.h"
 #include "new_file.h"
+#include "platform/utf8.h"
 
 namespace platform::fs {
 
@@ -55,13 +56,16 @@ std::filesystem::path temp_path_beside(const std::filesystem::path& target) {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     char digits[RANDOM_DIGITS + 1];
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(rng()));
-    // Joined as a path, so that a name in any script keeps its form on every system.
-    auto name = target.filename().native();
-    if (name.size() > NAME_KEPT) name.resize(NAME_KEPT);
-    std::filesystem::path temp(TEMP_PREFIX);
-    temp += name;
-    temp += std::string(".") + digits + TEMP_SUFFIX;
-    return target.parent_path() / temp;
+    std::string name = path_to_utf8(target.filename());
+    // Shortened at a character's end, so that a name in any script stays whole text.
+    std::size_t kept = 0;
+    while (kept < name.size()) {
+        const std::size_t n = std::max<std::size_t>(utf8::sequence_at(name, kept), 1);
+        if (kept + n > NAME_KEPT) break;
+        kept += n;
+    }
+    name.resize(kept);
+    return target.parent_path() / path_from_utf8(TEMP_PREFIX + name + "." + digits + TEMP_SUFFIX);
 }
 
 namespace {

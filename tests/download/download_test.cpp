@@ -60,7 +60,8 @@ protected:
     std::string url(const std::string& path) const { return running_->url(path); }
     std::vector<std::string> folder() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            names.push_back(platform::fs::path_to_utf8(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

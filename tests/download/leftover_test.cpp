@@ -8,6 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/os.h"
+#include "platform/utf8.h"
 #include "testkit.h"
 
 namespace {
@@ -16,7 +17,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> entries(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().lexically_relative(dir).generic_string());
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        names.push_back(testkit::generic_utf8(e.path().lexically_relative(dir)));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -36,6 +38,14 @@ TEST(TempNames, AreOursAloneBesideTheTargetAndNeverTheSameTwice) {
     EXPECT_LT(long_temp.filename().native().size(), 100u);
     platform::fs::write_file_atomic(long_target, "x");
     EXPECT_EQ(testkit::read_all(long_target), "x");
+    // Shortened at a character's end: a name in another script stays whole text.
+    std::string script;
+    for (int i = 0; i < 80; ++i) script += "\xE6\x97\xA5";
+    auto script_temp = platform::fs::path_to_utf8(platform::fs::temp_path_beside(dir / script).filename());
+    EXPECT_EQ(platform::utf8::decode_lossy(script_temp), script_temp);
+    EXPECT_EQ(script_temp.rfind(".velkaro-" + script.substr(0, 63) + ".", 0), 0u) << script_temp;
+    platform::fs::write_file_atomic(dir / script, "y");
+    EXPECT_EQ(testkit::read_all(dir / script), "y");
 }
 
 TEST(LeftoverTempFiles, OnlyOurFormGoesAndNoUsersFile) {

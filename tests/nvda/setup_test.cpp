@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "fixture.h"
+#include "platform/fs.h"
 #include "platform/os.h"
 
 namespace nvda_test {
@@ -18,14 +19,14 @@ TEST_F(NvdaSetup, TrustedLibraryInWorkingDirectoryLoads) {
     testkit::install_speech_recorder(work_.path());
     nvda::setup();
     EXPECT_TRUE(nvda::NVDA_LOADED());
-    EXPECT_EQ(nvda::DLL_PATH(), dll().string());
+    EXPECT_EQ(nvda::DLL_PATH(), platform::fs::path_to_utf8(dll()));
     EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
 }
 
 TEST_F(NvdaSetup, LibraryBuiltBesideTheProgramIsTrustedByDefault) {
     if (platform::os::is_windows)
         GTEST_SKIP() << "the Windows build makes no speech library of its own: it loads NVDA's";
-    fs::copy_file(fs::path(VK_BUILD_DIR) / DLL, dll());
+    fs::copy_file(fs::path(VK_BUILD_DIR) / nvda::DLL_FILE, dll());
     nvda::setup();
     EXPECT_TRUE(nvda::NVDA_LOADED());
     EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
@@ -52,7 +53,7 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
     if (c.trust) nvda::add_trusted_digest(digest_of(dll()));
     nvda::setup();
     EXPECT_FALSE(nvda::NVDA_LOADED());
-    std::string reason = *c.reason ? c.reason : dll().string();
+    std::string reason = *c.reason ? c.reason : platform::fs::path_to_utf8(dll());
     if (!platform::os::is_windows && !*c.reason) reason += std::string(": ") + c.dlopen_wording;
     std::vector<Matcher<std::string>> expected = {
         testing::AllOf(StartsWith("ERROR Failed to load " + DLL + ": "), HasSubstr(reason),

@@ -6,7 +6,6 @@
 namespace {
 
 namespace fs = platform::fs;
-using std::filesystem::u8path;
 
 // Names the system must take as they are: blanks, letters beyond ASCII, another script.
 const char* const names[] = {"config.ini", "data with blanks.dat", "Kalender \xC3\xA9\xC3\xBC.dat",
@@ -29,7 +28,7 @@ TEST(PathText, NamesMadeFromTextComeBackAsTheSameText) {
 TEST(TempFileCommit, PutsTheNewFileInPlaceUnderEveryName) {
     testkit::TempDir dir;
     for (const char* name : names) {
-        auto target = dir.path() / u8path(name);
+        auto target = dir.path() / fs::path_from_utf8(name);
         testkit::write_all(target, "old");
         fs::TempFile tmp(target);
         tmp.open();
@@ -54,9 +53,9 @@ TEST(TempFileCommit, ATargetThatCannotBeReplacedStaysAsItWas) {
 
 TEST(WriteFileAtomic, WritesInAFolderBeyondAsciiAndLeavesNoTemporaryFile) {
     testkit::TempDir dir;
-    auto folder = dir.path() / u8path("Pengaturan \xC3\xA9 \xE6\x97\xA5");
+    auto folder = dir.path() / fs::path_from_utf8("Pengaturan \xC3\xA9 \xE6\x97\xA5");
     std::filesystem::create_directories(folder);
-    auto target = folder / u8path(names[2]);
+    auto target = folder / fs::path_from_utf8(names[2]);
     std::string bytes("line one\r\nline two\n\0end", 24);
     fs::write_file_atomic(target, bytes);
     fs::write_file_atomic(target, bytes + "!");
@@ -91,9 +90,9 @@ TEST(ProgramDir, IsTheExecutablesFolderWhereverTheProgramRuns) {
     std::filesystem::current_path(dir.path());
     auto found = fs::program_dir();
     std::filesystem::current_path(before);
-    EXPECT_TRUE(found.is_absolute()) << found.u8string();
+    EXPECT_TRUE(found.is_absolute()) << fs::path_to_utf8(found);
     EXPECT_TRUE(std::filesystem::equivalent(found, std::filesystem::path(VK_BUILD_DIR) / "tests"))
-        << found.u8string();
+        << fs::path_to_utf8(found);
 }
 
 TEST(ProgramDir, ASetFolderStandsInUntilItIsCleared) {

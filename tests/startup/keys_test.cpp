@@ -15,16 +15,8 @@ class StartupKeys : public ::testing::TestWithParam<Speech> {};
 TEST_P(StartupKeys, WelcomeYearAndKeysAreSpokenThenQuitWithYes) {
     CalendarProcess calendar(GetParam());
     const auto opened = today();
-    calendar.start();
-    auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
-    ASSERT_TRUE(window) << "no main window";
-    auto heard = calendar.wait_spoken(start_texts(opened));
-    ASSERT_TRUE(heard) << testing::PrintToString(calendar.spoken());
-    for (const auto& step : main_window_steps(opened)) {
-        calendar.key(*window, step.keys);
-        heard = calendar.wait_spoken(step.texts, *heard);
-        ASSERT_TRUE(heard) << step.keys << ": " << testing::PrintToString(calendar.spoken());
-    }
+    auto window = start_and_walk(calendar, opened, main_window_steps(opened));
+    ASSERT_TRUE(window);
     close_by_keys(calendar, *window);
     EXPECT_EQ(calendar.wait_exit(10), 0);
     if (GetParam() == Speech::stand_in) {

@@ -43,13 +43,15 @@ TEST(Startup, FreshFolderRunsAndClosesCleanly) {
     EXPECT_EQ(calendar.wait_exit(10), 0);
 
     EXPECT_EQ(testkit::read_all(calendar.dir() / "config.ini"), "[Settings]\r\nlanguage = en\r\ncountry = ID\r\n\r\n");
-    EXPECT_EQ(main_messages(calendar.err_lines()),
-              (std::vector<std::string>{
-                  "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
-                  "INFO Starting Orvenda. Language: en, Locale Dir: " + (calendar.dir() / "locales").string(),
-                  "INFO Application OnInit started.",
-                  "INFO Application exiting.",
-              }));
+    EXPECT_EQ(
+        main_messages(calendar.err_lines()),
+        (std::vector<std::string>{
+            "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
+            "INFO Starting Orvenda. Language: en, Locale Dir: " +
+                platform::fs::path_to_utf8(calendar.dir() / "locales"),
+            "INFO Application OnInit started.",
+            "INFO Application exiting.",
+        }));
     // Speech, then settings, then the Updater refresh, all before the start-up module's own lines.
     auto lines = calendar.err_lines();
     EXPECT_LT(first_line_of(lines, "nvda"), first_line_of(lines, "config"));
@@ -171,10 +173,10 @@ TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
     for (const char* name : {".velkaro-Updater.exe.0123456789abcdef.part",
                              ".velkaro-nvdaControllerClient32.dll.00000000000000ff.part",
                              ".velkaro-data.dat.ffffffffffffffff.part"})
-        testkit::write_all(calendar.dir() / name, "cut short");
+        testkit::write_all(calendar.dir() / platform::fs::path_from_utf8(name), "cut short");
     for (const char* name : {"notes.tmp", "thesis.docx.tmp-20261231", "x.tmp-123",
                              "sub/.velkaro-config.ini.0123456789abcdef.part"})
-        testkit::write_all(calendar.dir() / name, "kept");
+        testkit::write_all(calendar.dir() / platform::fs::path_from_utf8(name), "kept");
     calendar.start();
     auto window = calendar.wait_window("^" + TITLE + "$", 10);
     ASSERT_TRUE(window) << "no main window";
@@ -184,7 +186,7 @@ TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(calendar.dir())) {
         const std::string name = platform::fs::path_to_utf8(e.path().filename());
         if (name.find(".tmp") != std::string::npos || name.find(".velkaro-") != std::string::npos)
-            temporary.push_back(std::filesystem::relative(e.path(), calendar.dir()).generic_string());
+            temporary.push_back(testkit::generic_utf8(std::filesystem::relative(e.path(), calendar.dir())));
     }
     std::sort(temporary.begin(), temporary.end());
     EXPECT_EQ(temporary, (std::vector<std::string>{"notes.tmp", "sub/.velkaro-config.ini.0123456789abcdef.part",

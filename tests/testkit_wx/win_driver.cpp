@@ -1,3 +1,4 @@
+#include "platform/fs.h"
 #include "win_driver.h"
 
 #include <tlhelp32.h>
@@ -123,7 +124,8 @@ HANDLE inheritable(const std::filesystem::path& path, bool write) {
     HANDLE h = path.empty() ? CreateFileW(L"NUL", write ? GENERIC_WRITE : GENERIC_READ, share, &inherit, OPEN_EXISTING, 0, nullptr)
                             : CreateFileW(path.wstring().c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string() + " for the child");
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + platform::fs::path_to_utf8(path) + " for the child");
     return h;
 }
 
@@ -148,7 +150,9 @@ Process::Process(const std::filesystem::path& exe, const std::vector<std::string
                              folder.wstring().c_str(), &startup, &info);
     DWORD error = GetLastError();
     for (HANDLE h : {in, o, e}) CloseHandle(h);
-    if (!ok) throw std::runtime_error("cannot start " + exe.string() + ": error " + std::to_string(error));
+    if (!ok)
+        throw std::runtime_error("cannot start " + platform::fs::path_to_utf8(exe) + ": error " +
+                                 std::to_string(error));
     CloseHandle(info.hThread);
     handle_ = info.hProcess;
     pid_ = info.dwProcessId;

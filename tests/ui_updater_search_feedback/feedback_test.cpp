@@ -13,6 +13,7 @@
 #include "fake_endpoint.h"
 #include "feedback.h"
 #include "links_fixture.h"
+#include "platform/fs.h"
 #include "platform/sysinfo.h"
 #include "ui/feedback_dialog.h"
 
@@ -123,7 +124,7 @@ protected:
     }
     std::string log_file(const std::string& name, const std::string& bytes) {
         testkit::write_all(files / name, bytes);
-        return (files / name).string();
+        return platform::fs::path_to_utf8(files / name);
     }
 };
 
@@ -267,7 +268,7 @@ TEST_F(Feedback, UnreadableOrOversizedFileBlocksTheSubmission) {
     plan.then(links_test::answer_box(boxes));
     ASSERT_TRUE(with_dialog([&](Controls& c) {
         c.fill("t", "m", true);
-        c.path->SetValue(wxString::FromUTF8((files / "folder.log").string()));
+        c.path->SetValue(wxString::FromUTF8(platform::fs::path_to_utf8(files / "folder.log")));
         click(c.submit);
         c.path->SetValue(wxString::FromUTF8(big));
         click(c.submit);

@@ -4,11 +4,13 @@
 
 #include <wx/msgdlg.h>
 
+#include "platform/fs.h"
+
 namespace links_test {
 
 void write_recording_program(const std::filesystem::path& program, const std::filesystem::path& record_dir) {
     std::filesystem::create_directories(record_dir);
-    const std::string dir = record_dir.string();
+    const std::string dir = platform::fs::path_to_utf8(record_dir);
     testkit::write_all(program,
                        "#!/bin/sh\n"
                        "out='" + dir + "'/run-$$\n"
@@ -37,7 +39,7 @@ std::vector<Run> recorded_runs(const std::filesystem::path& record_dir) {
     std::vector<Run> runs;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(record_dir, ec)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = platform::fs::path_to_utf8(entry.path().filename());
         if (name.rfind("run-", 0) == 0 && name.find(".tmp") == std::string::npos)
             runs.push_back(parse_run(entry.path()));
     }

@@ -34,9 +34,10 @@ TEST_F(UpdaterStart, PassesTheWholePathAndTheBaseUrlAsOneArgumentEach) {
     press_u();
     ASSERT_TRUE(links_test::wait_for_runs(records, 1));
     const links_test::Run run = recorded_runs(records).at(0);
-    EXPECT_EQ(run.argv0, (folder / "Updater.exe").string());
+    EXPECT_EQ(run.argv0, platform::fs::path_to_utf8(folder / "Updater.exe"));
     EXPECT_EQ(run.args, std::vector<std::string>{build_settings::UPDATE_BASE_URL});
-    EXPECT_EQ(run.cwd, fs::current_path().string()) << "Updater must work in the calendar's working directory";
+    EXPECT_EQ(run.cwd, platform::fs::path_to_utf8(fs::current_path()))
+        << "Updater must work in the calendar's working directory";
     EXPECT_TRUE(testkit_wx::wait_for_text("Running updater..."));
     EXPECT_TRUE(testkit_wx::wait_for_sound("button.wav"));
 }

@@ -5,6 +5,7 @@
 #include "config.h"
 #include "links_fixture.h"
 #include "platform/browser.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     void SetUp() override {
         CalendarFixture::SetUp();
         links_test::write_recording_program(outside / "opener", records);
-        platform::browser::set_opener((outside / "opener").string());
+        platform::browser::set_opener(platform::fs::path_to_utf8(outside / "opener"));
     }
     void TearDown() override {
         platform::browser::set_opener("");
@@ -55,7 +56,7 @@ TEST_F(WebSearch, BrowserThatCannotBeOpenedIsSpokenAndLogged) {
     open_frame_at(2025, 8, 17);
     // A missing opener program, then one that is not on PATH.
     const std::pair<std::string, std::string> cases[] = {
-        {(outside / "no such opener").string(), "Failed to open browser: cannot start "},
+        {platform::fs::path_to_utf8(outside / "no such opener"), "Failed to open browser: cannot start "},
         {"velkaro-no-opener", "Failed to open browser: velkaro-no-opener not found on PATH"},
     };
     for (const auto& [opener, logged] : cases) {

@@ -17,6 +17,7 @@
 #include "Updater.h"
 #include "kit.h"
 #include "main_app.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "program.h"
 
@@ -29,9 +30,9 @@ bool own_pids() { return std::getenv("VK_OWN_PIDS") != nullptr; }
 
 // A copy of sleep under `name`, running for 30 s; its image name is `name`.
 pid_t start_stand_in(const std::filesystem::path& folder, const std::string& name) {
-    auto exe = folder / name;
+    auto exe = folder / platform::fs::path_from_utf8(name);
     std::filesystem::copy_file("/bin/sleep", exe, std::filesystem::copy_options::overwrite_existing);
-    std::string path = exe.string();
+    std::string path = platform::fs::path_to_utf8(exe);
     char arg[] = "30";
     char* argv[] = {path.data(), arg, nullptr};
     pid_t pid = 0;
@@ -192,9 +193,9 @@ TEST(StopCalendar, CalendarThatWillNotEndIsReported) {
     testkit::TempDir bin;
     auto init = bin / "Velkaro.exe";
     std::filesystem::copy_file("/bin/bash", init);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    auto r = run_command("env VK_CALENDAR_IS_INIT=1 unshare -pf --mount-proc '" + init.string() + "' -c \"'" + self +
-                         "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\"");
+    std::string self = platform::fs::path_to_utf8(std::filesystem::read_symlink("/proc/self/exe"));
+    auto r = run_command("env VK_CALENDAR_IS_INIT=1 unshare -pf --mount-proc '" + platform::fs::path_to_utf8(init) +
+                         "' -c \"'" + self + "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\"");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("[  PASSED  ] 1 test."), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
@@ -252,7 +253,8 @@ TEST_F(WholeUpdate, StopsTheCalendarReplacesTheFilesAndStartsItAgain) {
     EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
     ASSERT_TRUE(kit::pump_until([&] { return std::filesystem::exists(dir / "started.txt"); }));
     kit::pump_until([&] { return !testkit::read_all(dir / "started.txt").empty(); });
-    EXPECT_EQ(testkit::read_all(dir / "started.txt"), std::filesystem::current_path().string() + "\n");
+    EXPECT_EQ(testkit::read_all(dir / "started.txt"),
+              platform::fs::path_to_utf8(std::filesystem::current_path()) + "\n");
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 }
 
@@ -309,7 +311,7 @@ TEST(UpdaterProgram, LeftoverTemporariesOfAnEarlierRunAreRemovedAtTheStart) {
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (e.is_regular_file()) left.push_back(e.path().lexically_relative(dir.path()).generic_string());
+        if (e.is_regular_file()) left.push_back(testkit::generic_utf8(e.path().lexically_relative(dir.path())));
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, kept);
 }
@@ -380,7 +382,7 @@ TEST(UpdaterProgram, UpdateChosenByKeyboardReplacesAndRestartsTheCalendar) {
     EXPECT_EQ(exit_status_within(pid, std::chrono::milliseconds(0)), -1);
     ASSERT_TRUE(started);
     EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
-    EXPECT_EQ(testkit::read_all(dir / "started.txt"), dir.path().string() + "\n");
+    EXPECT_EQ(testkit::read_all(dir / "started.txt"), platform::fs::path_to_utf8(dir.path()) + "\n");
     auto hits = server.paths_hit();
     EXPECT_EQ(hits, (std::vector<std::string>{"manifest.json", "Velkaro.exe", "changelog.txt", "Velkaro.exe"}));
 }

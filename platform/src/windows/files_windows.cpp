@@ -11,6 +11,7 @@
 
 #include "../input_file.h"
 #include "../new_file.h"
+#include "platform/fs.h"
 #include "wide.h"
 
 namespace platform::fs {
@@ -32,7 +33,7 @@ int errno_of(DWORD error) {
 }
 
 std::runtime_error failure(const std::string& what, const std::filesystem::path& path) {
-    return std::runtime_error(what + " " + windows::path_text(path) + ": " + windows::last_error_text());
+    return std::runtime_error(what + " " + platform::fs::path_to_utf8(path) + ": " + windows::last_error_text());
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ InputFile::InputFile(const std::filesystem::path& path, Sharing sharing) : impl_
         // A folder cannot be opened as a file at all; say what it is.
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             throw not_regular_file(path, true);
-        throw std::system_error(errno_of(error), std::generic_category(), windows::path_text(path));
+        throw std::system_error(errno_of(error), std::generic_category(), platform::fs::path_to_utf8(path));
     }
     if (GetFileType(impl_->handle) != FILE_TYPE_DISK) {
         CloseHandle(impl_->handle);
@@ -129,7 +130,7 @@ void NewFile::rename_over(const std::filesystem::path& target) {
     info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::memcpy(info->FileName, name.c_str(), name.size() * sizeof(wchar_t));
     if (!SetFileInformationByHandle(impl_->handle, FileRenameInfo, info, static_cast<DWORD>(bytes)))
-        throw std::runtime_error("cannot replace " + windows::path_text(target) + ": " + windows::last_error_text());
+        throw std::runtime_error("cannot replace " + platform::fs::path_to_utf8(target) + ": " + windows::last_error_text());
     impl_->renamed = true;
     // Write-through: the rename is on the disk when this returns, as MOVEFILE_WRITE_THROUGH does.
     FlushFileBuffers(impl_->handle);

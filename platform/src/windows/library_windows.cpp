@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "../held_library.h"
+#include "platform/fs.h"
 #include "platform/library.h"
 #include "wide.h"
 
@@ -51,7 +52,7 @@ void refuse_other_architecture(const std::filesystem::path& path, platform::fs::
     std::uint16_t machine = pe_machine(in);
     if (machine == 0 || machine == IMAGE_FILE_MACHINE_AMD64) return;
     bool is_32bit = machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_ARMNT;
-    throw LoadError(windows::path_text(path) + ": " + (is_32bit ? "not a 64-bit library" : "not an x64 library") +
+    throw LoadError(platform::fs::path_to_utf8(path) + ": " + (is_32bit ? "not a 64-bit library" : "not an x64 library") +
                     " (built for " + machine_name(machine) + ")");
 }
 
@@ -73,7 +74,7 @@ void HeldFile::check_architecture() {
 // The file cannot change while it is held (no writing or deletion shared), so the loader, which
 // opens it by its path, opens the very file that was checked.
 Handle HeldFile::load() {
-    if (!impl_->file) throw LoadError(windows::path_text(impl_->path) + ": the file cannot be read");
+    if (!impl_->file) throw LoadError(platform::fs::path_to_utf8(impl_->path) + ": the file cannot be read");
     return platform::library::load(impl_->path);
 }
 

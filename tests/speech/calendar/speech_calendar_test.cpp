@@ -12,6 +12,7 @@
 
 #include "calendar_process.h"
 #include "fake_dispatcher.h"
+#include "platform/fs.h"
 #include "real_dispatcher.h"
 #include "testkit.h"
 
@@ -82,7 +83,7 @@ bool has(const std::vector<std::string>& v, const std::string& s) { return std::
 TEST(CalendarSpeech, EachActionIsQueuedAndEachKeyCancelsFirst) {
     testkit::TempDir sockets;
     FakeDispatcher dispatcher(sockets / "speechd.sock");
-    SpeakingCalendar calendar("unix_socket:" + (sockets / "speechd.sock").string());
+    SpeakingCalendar calendar("unix_socket:" + platform::fs::path_to_utf8(sockets / "speechd.sock"));
     const std::string window = calendar.open_window();
     ASSERT_FALSE(window.empty());
     auto events = [&] { return dispatcher.events(); };
@@ -154,7 +155,7 @@ std::vector<std::string> all_texts(const std::vector<VoicedText>& voiced) {
 // What speech-dispatcher itself makes of it, voice and sound server running: every text of the
 // start-up and of a year crossing said to the end; of five quick keys, only the last date.
 TEST(CalendarSpeech, TheRealDispatcherSaysEveryTextOfAnActionAndOnlyTheLastKeysDate) {
-    testkit::TempDir servers;
+    testkit::TempDir servers(testkit::TempDir::Name::plain);
     RealDispatcher dispatcher(servers.path());
     if (!dispatcher.unavailable().empty()) GTEST_SKIP() << dispatcher.unavailable();
     SpeakingCalendar calendar(dispatcher.address());
