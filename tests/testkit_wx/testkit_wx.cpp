@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
@@ -134,6 +135,8 @@ KeyResult send_key(wxFrame& frame, int key_code, int modifiers) {
     if (wxTheApp->HasPendingEvents()) wxTheApp->ProcessPendingEvents();
     return result;
 }
+
+bool dialog_ended(const wxDialog& dialog) { return !dialog.IsShown(); }
 
 void press_on_keyboard(wxTopLevelWindow& window, int key_code) {
     window.Raise();

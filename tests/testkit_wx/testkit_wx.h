@@ -33,6 +33,8 @@
 #include "testkit.h"
 #include "ui.h"
 
+class wxDialog;
+
 namespace testkit_wx {
 
 using namespace std::chrono_literals;
@@ -64,6 +66,11 @@ struct KeyResult {
 // then the calls queued so far run, as the main loop runs them before the next event (a
 // command that opens a dialog runs from there).
 KeyResult send_key(wxFrame& frame, int key_code, int modifiers = wxMOD_NONE);
+
+// Whether a dialog's modal run was ended (by EndModal or its own handlers). Windows calls a
+// dialog modal until its loop has returned, so IsModal() holds right after EndModal there; the
+// dialog is hidden at once on every system.
+bool dialog_ended(const wxDialog& dialog);
 
 // Presses and releases `key_code` on the system's keyboard (the X server's test extension, the
 // input queue on Windows) with `window` in front, so the key takes the whole road a user's key
