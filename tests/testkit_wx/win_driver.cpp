@@ -127,29 +127,38 @@ HANDLE inheritable(const std::filesystem::path& path, bool write) {
     return h;
 }
 
-}  // namespace
-
-
-Process::Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
-                 const std::filesystem::path& folder, const std::filesystem::path& out,
-                 const std::filesystem::path& err) {
-    HANDLE in = inheritable({}, false), o = inheritable(out, true), e = inheritable(err, true);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = o;
-    startup.hStdError = e;
+// Starts `exe` with `args` in `folder`, handing over the handles `startup` names when `inherit`.
+PROCESS_INFORMATION create_process(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                                   const std::filesystem::path& folder, STARTUPINFOW& startup, BOOL inherit) {
     std::vector<std::string> argv = {utf8(exe.wstring())};
     argv.insert(argv.end(), args.begin(), args.end());
     std::wstring line = wide(platform::process::quoting::command_line(argv));
     PROCESS_INFORMATION info{};
-    BOOL ok = CreateProcessW(exe.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             folder.wstring().c_str(), &startup, &info);
-    DWORD error = GetLastError();
-    for (HANDLE h : {in, o, e}) CloseHandle(h);
-    if (!ok) throw std::runtime_error("cannot start " + exe.string() + ": error " + std::to_string(error));
+    if (!CreateProcessW(exe.wstring().c_str(), line.data(), nullptr, nullptr, inherit, 0, nullptr,
+                        folder.wstring().c_str(), &startup, &info))
+        throw std::runtime_error("cannot start " + utf8(exe.wstring()) + ": error " + std::to_string(GetLastError()));
     CloseHandle(info.hThread);
+    return info;
+}
+
+}  // namespace
+
+Process::Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                 const std::filesystem::path& folder, const std::filesystem::path& out,
+                 const std::filesystem::path& err) {
+    struct Handed {
+        HANDLE in, out, err;
+        ~Handed() {
+            for (HANDLE h : {in, out, err}) CloseHandle(h);
+        }
+    } handed{inheritable({}, false), inheritable(out, true), inheritable(err, true)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = handed.in;
+    startup.hStdOutput = handed.out;
+    startup.hStdError = handed.err;
+    PROCESS_INFORMATION info = create_process(exe, args, folder, startup, TRUE);
     handle_ = info.hProcess;
     pid_ = info.dwProcessId;
 }
@@ -158,14 +167,7 @@ std::unique_ptr<Process> Process::from_prompt(const std::filesystem::path& exe, 
                                               const std::filesystem::path& folder) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    std::vector<std::string> argv = {utf8(exe.wstring())};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::wstring line = wide(platform::process::quoting::command_line(argv));
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.wstring().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.wstring().c_str(), &startup, &info))
-        throw std::runtime_error("cannot start " + utf8(exe.wstring()) + ": error " + std::to_string(GetLastError()));
-    CloseHandle(info.hThread);
+    PROCESS_INFORMATION info = create_process(exe, args, folder, startup, FALSE);
     std::unique_ptr<Process> process(new Process);
     process->handle_ = info.hProcess;
     process->pid_ = info.dwProcessId;
