@@ -69,5 +69,7 @@ private:
 
 // The main window's title in English.
 inline const std::string CALENDAR_TITLE = "Velkaro - v1.0.0-Beta.3";
+// The exit confirmation's title in either language of a run.
+inline const std::string CONFIRM_EXIT_TITLE = "^(Confirm Exit|Konfirmasi Keluar)$";
 // Q asks to quit; Return answers the confirmation with its default, Yes.
 void close_by_keys(CalendarProcess& calendar, const std::string& window);

@@ -108,7 +108,7 @@ protected:
                 Controls c(d);
                 EXPECT_TRUE(c.complete()) << testing::PrintToString(c.tab_order);
                 if (c.complete()) step(c);
-                if (d.IsModal()) d.EndModal(wxID_CANCEL);
+                if (!testkit_wx::dialog_ended(d)) d.EndModal(wxID_CANCEL);
                 dialog_result = d.GetReturnCode();
             });
             return wxID_NONE;
@@ -142,7 +142,7 @@ TEST_F(Feedback, DialogHasItsControlsInTabOrderAndCancelSendsNothing) {
         EXPECT_FALSE(c.agree->GetValue());
         c.fill("typed", "text", true);
         click(c.cancel);
-        EXPECT_FALSE(c.dialog->IsModal());
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
     }));
     EXPECT_EQ(dialog_result, wxID_CANCEL);
     testkit_wx::pump();
@@ -200,7 +200,7 @@ TEST_P(FeedbackRefusal, ShowsOneBoxAndKeepsTheDialogOpen) {
     ASSERT_TRUE(with_dialog([&](Controls& ctl) {
         ctl.fill(c.title, c.message, c.agree);
         click(ctl.submit);
-        EXPECT_TRUE(ctl.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*ctl.dialog));
         EXPECT_EQ(ctl.title->GetValue().utf8_string(), c.title);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].parent, ctl.dialog);
@@ -226,7 +226,7 @@ TEST_F(Feedback, AcceptedSubmissionSendsThePayloadAndEndsTheDialog) {
         c.fill("  My title\t", " Line 1\nLine 2 ", true);
         c.path->SetValue(wxString::FromUTF8(path));
         click(c.submit);
-        EXPECT_FALSE(c.dialog->IsModal());
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
     }));
     EXPECT_EQ(dialog_result, wxID_OK);
     expect_box("Feedback submitted successfully!", "Success", wxICON_INFORMATION);
@@ -272,7 +272,7 @@ TEST_F(Feedback, UnreadableOrOversizedFileBlocksTheSubmission) {
         click(c.submit);
         c.path->SetValue(wxString::FromUTF8(big));
         click(c.submit);
-        EXPECT_TRUE(c.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*c.dialog));
     }));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].message.rfind("Failed to read file: ", 0), 0u) << boxes[0].message;
@@ -297,7 +297,7 @@ TEST_P(FeedbackAnswer, OtherThan200IsAFailureAndTheDialogStays) {
     ASSERT_TRUE(with_dialog([&](Controls& ctl) {
         ctl.fill("t", "m", true);
         click(ctl.submit);
-        EXPECT_TRUE(ctl.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*ctl.dialog));
     }));
     expect_box(c.box, "Error", wxICON_ERROR);
 }
@@ -319,7 +319,7 @@ TEST_F(Feedback, SilentServerIsARequestFailureAndSubmitSendsAgain) {
         click(c.submit);
         first_time = last(endpoint)["system_info_client"]["report_time_client_utc"];
         click(c.submit);
-        EXPECT_TRUE(c.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*c.dialog));
     }));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].message.rfind("Request failed: ", 0), 0u) << boxes[0].message;
@@ -377,13 +377,13 @@ TEST_F(Feedback, EscapeEndsTheDialogAsCancelDoes) {
             other.m_keyCode = 'x';
             other.SetEventObject(focus);
             focus->HandleWindowEvent(other);
-            EXPECT_TRUE(c.dialog->IsModal()) << "a key other than Escape ended the dialog";
+            EXPECT_FALSE(testkit_wx::dialog_ended(*c.dialog)) << "a key other than Escape ended the dialog";
         }
         wxKeyEvent escape(wxEVT_CHAR_HOOK);
         escape.m_keyCode = WXK_ESCAPE;
         escape.SetEventObject(c.message);
         c.message->HandleWindowEvent(escape);
-        EXPECT_FALSE(c.dialog->IsModal());
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
     }));
     EXPECT_EQ(dialog_result, wxID_CANCEL);
     testkit_wx::settle();

@@ -12,12 +12,12 @@ namespace {
 class WebSearch : public testkit_wx::CalendarFixture {
 protected:
     testkit::TempDir outside;
-    std::filesystem::path records = outside / "records";
+    std::filesystem::path opener = outside / "opener.exe";
 
     void SetUp() override {
         CalendarFixture::SetUp();
-        links_test::write_recording_program(outside / "opener", records);
-        platform::browser::set_opener(platform::fs::path_to_utf8(outside / "opener"));
+        links_test::place_recording_program(opener);
+        platform::browser::set_opener(platform::fs::path_to_utf8(opener));
     }
     void TearDown() override {
         platform::browser::set_opener("");
@@ -26,8 +26,8 @@ protected:
         CalendarFixture::TearDown();
     }
     std::string opened_url() {
-        if (!links_test::wait_for_runs(records, 1)) return "(nothing opened)";
-        auto runs = links_test::recorded_runs(records);
+        if (!links_test::wait_for_runs(opener, 1)) return "(nothing opened)";
+        auto runs = links_test::recorded_runs(opener);
         return runs.at(0).args.size() == 1 ? runs.at(0).args[0] : "(not one argument)";
     }
 };

@@ -90,6 +90,30 @@ TEST_F(UpdaterRun, UnsafeManifestKeysAreRefusedWithTheirBoxes) {
     EXPECT_EQ(server.paths_hit(), (std::vector<std::string>{"manifest.json"}));
 }
 
+// From a command prompt: without an argument the usage line appears on the prompt's console;
+// with one, Updater is not on that console while it works, since a console that closes would
+// end it with files half replaced.
+TEST_F(UpdaterRun, FromAPromptOnlyTheUsageLineReachesItsConsole) {
+    win_driver::Console prompt;
+    ASSERT_TRUE(prompt.ready()) << "no console of the test's own";
+    const fs::path exe = dir / "Updater.exe";
+    fs::copy_file(BUILD / "Updater.exe", exe);
+    auto usage = Process::from_prompt(exe, {}, dir.path());
+    EXPECT_EQ(usage->wait(20000), 0u);
+    const auto lines = prompt.lines();
+    const std::string usage_line = "Penggunaan: " + win_driver::utf8(exe.wstring()) + " <base_url_server>";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), usage_line), lines.end()) << testing::PrintToString(lines);
+
+    server.set_file("manifest.json", "{}");
+    auto updater = Process::from_prompt(exe, {server.base()}, dir.path());
+    ASSERT_TRUE(window(*updater, "^Updater$")) << "no dialog";
+    const auto attached = prompt.processes();
+    EXPECT_EQ(std::count(attached.begin(), attached.end(), updater->pid()), 0)
+        << "Updater is one of the console's " << attached.size() << " processes";
+    close_no_update_dialog(*updater);
+    EXPECT_EQ(prompt.lines(), lines) << "Updater wrote to the console at work";
+}
+
 // An update ends every Velkaro.exe in wine's process list: these cases run alone (RUN_SERIAL).
 struct UpdaterStopping : UpdaterRun {};
 
