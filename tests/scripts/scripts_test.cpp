@@ -41,7 +41,8 @@ TEST_P(Script, RefusesWithItsReason) {
     testkit::write_all(run / "bin" / "wine", "#!/bin/sh\necho 'wine: could not load kernel32.dll, status c0000135' >&2\nexit 1\n");
     testkit::write_all(run / "bin" / "wineboot", "#!/bin/sh\nmkdir -p \"$WINEPREFIX\" && touch \"$WINEPREFIX/system.reg\"\n");
     testkit::write_all(run / "bin" / "wineserver", "#!/bin/sh\nexit 0\n");
-    for (const char* tool : {"wine", "wineboot", "wineserver"}) fs::permissions(run / "bin" / tool, fs::perms::owner_all);
+    for (const char* tool : {"wine", "wineboot", "wineserver"})
+        fs::permissions(run / "bin" / platform::fs::path_from_utf8(tool), fs::perms::owner_all);
 
     const std::string command = "cd '" VK_SOURCE_DIR "' && " + with_folder(c.command, folder) + " >'" + folder +
                                 "/out.txt' 2>'" + folder + "/err.txt'";

@@ -12,7 +12,7 @@ int record_run(const std::string& argv0, const std::vector<std::string>& args, l
     text += "cwd=" + platform::fs::path_to_utf8(std::filesystem::current_path()) + "\n";
     const auto records = platform::fs::program_dir() / "records";
     std::filesystem::create_directories(records);
-    platform::fs::write_file_atomic(records / ("run-" + std::to_string(pid)), text);
+    platform::fs::write_file_atomic(records / platform::fs::path_from_utf8("run-" + std::to_string(pid)), text);
     return 0;
 }
 
