@@ -20,6 +20,7 @@ http::Request request_for(const std::string& url) {
     req.url = url;
     req.headers = {{"User-Agent", USER_AGENT}};
     req.timeout_seconds = 0;
+    req.kind = http::Kind::text;
     return req;
 }
 

@@ -17,6 +17,7 @@ platform::http::Response post_feedback(const nlohmann::ordered_json& payload) {
     req.headers = {{"Content-Type", "application/json"}};
     req.body = jsonw::dumps(payload);
     req.timeout_seconds = settings().timeout_seconds;
+    req.kind = platform::http::Kind::submission;
     return platform::http::send(req);
 }
 

@@ -3,6 +3,7 @@
 #include "fake_servers.h"
 #include "hostile_replies.h"
 #include "fixture.h"
+#include "request_bounds.h"
 
 #include <atomic>
 #include <chrono>
@@ -154,7 +155,7 @@ TEST_F(NvdaDownload, HostileAnswersAreBounded) {
     const Case* current = nullptr;
     serve([&](const httplib::Request&, httplib::Response& res) { current->reply(res); });
     nvda::settings().max_download_bytes = 1 << 20;
-    nvda::settings().total_timeout_seconds = 1;
+    testkit::ShortBounds bounds(platform::http::Kind::file);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         current = &c;

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/digest.h"
+#include "platform/http.h"
 
 namespace kit {
 
@@ -55,6 +56,7 @@ FakeUpdateFolder::FakeUpdateFolder() {
 }
 
 FakeUpdateFolder::~FakeUpdateFolder() {
+    platform::http::close_idle_connections();  // else the server waits for them to time out
     server_.stop();
     thread_.join();
 }
