@@ -18,6 +18,8 @@ platform::http::Response post_feedback(const nlohmann::ordered_json& payload) {
     req.body = jsonw::dumps(payload);
     req.timeout_seconds = settings().timeout_seconds;
     req.kind = platform::http::Kind::submission;
+    // Sent once a press: never again by the transport over a kept connection the server closed.
+    req.own_connection = true;
     return platform::http::send(req);
 }
 

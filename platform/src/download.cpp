@@ -92,6 +92,7 @@ http::Response download_file(const std::string& url, const fs::path& target, con
     req.headers = options.headers;
     req.timeout_seconds = options.timeout_seconds;
     req.kind = http::Kind::file;
+    req.own_connection = options.own_connection;
     Receiver receiver(target, options);
     bool cancelled = false;
     http::StreamHandlers handlers;

@@ -52,6 +52,18 @@ TEST_F(Reuse, EveryCallReachesTheServerOverTheConnectionAlreadyOpen) {
     }
 }
 
+// A request of its own connection neither takes the kept one nor leaves its own behind.
+TEST_F(Reuse, ARequestOfItsOwnConnectionLeavesTheKeptOneAsItWas) {
+    auto own = get_request(plain("/count"));
+    own.own_connection = true;
+    http::send(get_request(plain("/count")));
+    http::send(own);
+    http::send(own);
+    EXPECT_EQ(ports().size(), 3u);
+    http::send(get_request(plain("/count")));
+    EXPECT_EQ(ports().size(), 3u);
+}
+
 TEST_F(Reuse, AKeptConnectionCarriesNoRequestPastAnotherTrust) {
     const std::string url = tls("/count");
     EXPECT_EQ(http::send(get_request(url)).body, "1");

@@ -164,6 +164,13 @@ TEST_F(WinHttp, EveryCallReachesTheServerOverTheConnectionAlreadyOpen) {
     const std::string first = http::send(get("/peer")).body;
     EXPECT_EQ(http::send(get("/peer")).body, first);
     EXPECT_NE(http::send(get("/count")).body, http::send(get("/count")).body);
+    // A request of its own connection leaves none behind for the next. (On Windows its session
+    // of its own also keeps it from taking the kept one; wine's one pool may hand it that one.)
+    auto own = get("/peer");
+    own.own_connection = true;
+    const std::string second = http::send(own).body;
+    EXPECT_NE(http::send(own).body, second);
+    EXPECT_NE(http::send(get("/peer")).body, second);
 
     http::settings().ca_bundle = env("VELKARO_FAKE_FOREIGN_CA");
     EXPECT_EQ(failure_kind(get("/peer")), Kind::network);

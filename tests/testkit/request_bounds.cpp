@@ -63,21 +63,22 @@ struct Case {
     const char* what;
     http::Kind kind;
     long wait_seconds;  // the limit per wait these requests are sent with
+    bool own_connection;
     How how;
 };
 
-// Every request of both programs, by its kind and the limit per wait it is sent with.
+// Every request of both programs, as each program sends it.
 const Case CASES[] = {
-    {"the version text and the signature (calendar, start-up)", http::Kind::text, 3, How::get},
-    {"the manifest and the changelog (Updater, no limit per wait)", http::Kind::text, 0, How::get},
-    {"a size request (Updater): its headers only", http::Kind::text, 0, How::headers_only},
-    {"the feedback's POST (calendar, GUI thread)", http::Kind::submission, 15, How::post},
-    {"one source of a year's events (calendar, a worker)", http::Kind::year_data, 10, How::get},
-    {"both sources of a year loaded on the GUI thread", http::Kind::year_data, 10, How::blocking_year_load},
-    {"the speech library (calendar, start-up)", http::Kind::file, 15, How::file},
-    {"Updater.exe (calendar, start-up)", http::Kind::file, 3, How::file},
-    {"a file of Updater's batch (no limit per wait)", http::Kind::file, 0, How::file},
-    {"a file on a slow link that keeps moving", http::Kind::file, 0, How::moving_file},
+    {"the version text and the signature (calendar, start-up)", http::Kind::text, 3, false, How::get},
+    {"the manifest and the changelog (Updater, no limit per wait)", http::Kind::text, 0, true, How::get},
+    {"a size request (Updater): its headers only", http::Kind::text, 0, true, How::headers_only},
+    {"the feedback's POST (calendar, GUI thread)", http::Kind::submission, 15, true, How::post},
+    {"one source of a year's events (calendar, a worker)", http::Kind::year_data, 10, false, How::get},
+    {"both sources of a year loaded on the GUI thread", http::Kind::year_data, 10, false, How::blocking_year_load},
+    {"the speech library (calendar, start-up)", http::Kind::file, 15, false, How::file},
+    {"Updater.exe (calendar, start-up)", http::Kind::file, 3, false, How::file},
+    {"a file of Updater's batch (no limit per wait)", http::Kind::file, 0, true, How::file},
+    {"a file on a slow link that keeps moving", http::Kind::file, 0, false, How::moving_file},
 };
 
 // How long the case may take at most: its bound (the built one), or none for the cases that
@@ -152,12 +153,14 @@ private:
         if (c_.how == How::post) r.body = "{}";
         r.timeout_seconds = c_.wait_seconds;
         r.kind = c_.kind;
+        r.own_connection = c_.own_connection;
         return r;
     }
 
     void download(const std::string& route) {
         platform::download::Options options;
         options.timeout_seconds = c_.wait_seconds;
+        options.own_connection = c_.own_connection;
         const fs::path target = folder_ / "file.bin";
         platform::download::download_file(url_(route + name_), target, options);
         outcome_.file_bytes = fs::file_size(target);

@@ -66,6 +66,10 @@ struct Request {
     // Gives the bound on the whole transfer or on its progress (settings().bounds). A transfer
     // that passes it is a NetworkError whose timed_out() is true.
     Kind kind = Kind::text;
+    // Sent over a connection of its own, closed after it: never one kept from an earlier request
+    // (over which a transport would send it again when the server had closed it meanwhile), and
+    // never kept for a later one.
+    bool own_connection = false;
     // A body read whole (send) larger than this is a failure (Error), not a memory exhaustion.
     // A stream has no such bound: its receiver decides.
     std::size_t max_body_bytes = 16u * 1024u * 1024u;

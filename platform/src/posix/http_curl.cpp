@@ -324,6 +324,10 @@ void set_request(CURL* c, const Request& req, HeaderList& list) {
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
+    if (req.own_connection) {
+        curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
     if (req.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);

@@ -40,14 +40,16 @@ class Sessions {
 public:
     std::shared_ptr<void> current() {
         std::lock_guard<std::mutex> lock(m_);
-        if (!session_) {
-            // No agent of the session's own: each request sends the one of the settings.
-            HINTERNET h = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                      WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
-            if (!h) return nullptr;
-            session_.reset(h, InternetClose{});
-        }
+        if (!session_) session_ = fresh();
         return session_;
+    }
+    // A session of a request's own, whose connections no other request shares.
+    static std::shared_ptr<void> fresh() {
+        // No agent of the session's own: each request sends the one of the settings.
+        HINTERNET h = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+        if (!h) return nullptr;
+        return std::shared_ptr<void>(h, InternetClose{});
     }
     void renew() {
         std::lock_guard<std::mutex> lock(m_);
@@ -314,7 +316,7 @@ private:
             c_->first_place = {target.https, target.host};
         }
         if (Clock::now() >= deadline_) throw timed_out_before();
-        session_ = sessions().current();
+        session_ = req_.own_connection ? Sessions::fresh() : sessions().current();
         if (!session_) fail("starting an HTTP session");
         connection_.reset(WinHttpConnect(session_.get(), target.host.c_str(), target.port, 0));
         if (!connection_) fail("connecting to " + req_.url);
@@ -336,6 +338,11 @@ private:
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS, hops = 30;
         WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
         WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &hops, sizeof hops);
+        if (req_.own_connection) {
+            // Its own session already holds no other request's connection; this one is not kept.
+            DWORD disable = WINHTTP_DISABLE_KEEP_ALIVE;
+            WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable);
+        }
         if (c_->bundle) {
             // The bundle's CA is unknown to the system: WinHTTP still checks the name and the
             // dates, and the callback checks the chain against the bundle alone.

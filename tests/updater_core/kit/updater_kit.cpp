@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "platform/digest.h"
-#include "platform/http.h"
 
 namespace kit {
 
@@ -56,7 +55,6 @@ FakeUpdateFolder::FakeUpdateFolder() {
 }
 
 FakeUpdateFolder::~FakeUpdateFolder() {
-    platform::http::close_idle_connections();  // else the server waits for them to time out
     server_.stop();
     thread_.join();
 }
