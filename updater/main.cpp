@@ -3,14 +3,14 @@
 #include <iostream>
 
 #include "platform/console.h"
+#include "platform/process.h"
 #include "program.h"
 
 int main(int argc, char** argv) {
     // A console closing in the middle of a batch would end Updater with files half replaced:
     // only the usage line goes to the command prompt that started it.
     platform::console::leave_console();
-    std::vector<std::string> args(argv, argv + argc);
-    int status = updater::main(args);
+    int status = updater::main(platform::process::own_arguments(argc, argv));
     // A download thread may still be running; the process ends without tearing down state it uses.
     std::cout.flush();
     std::cerr.flush();

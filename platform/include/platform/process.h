@@ -21,6 +21,11 @@ public:
 // file, not executable, not a program).
 void start_detached(const std::vector<std::string>& argv);
 
+// The program's own command line as UTF-8, `argv` of main included: on Windows read again from
+// the wide command line, since main's `argv` is in the ANSI code page and a folder named in
+// another script would lose its letters; on POSIX systems `argv` as given.
+std::vector<std::string> own_arguments(int argc, char** argv);
+
 // The full path of an executable named `name` on PATH, or an empty text when there is none.
 std::string find_in_path(const std::string& name);
 

@@ -92,4 +92,6 @@ std::string find_in_path(const std::string& name) {
     return {};
 }
 
+std::vector<std::string> own_arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 }  // namespace platform::process

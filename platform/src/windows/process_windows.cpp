@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdlib>
 
@@ -55,6 +56,16 @@ std::string find_in_path(const std::string& name) {
         }
     }
     return {};
+}
+
+std::vector<std::string> own_arguments(int argc, char** argv) {
+    int n = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
+    if (!wide) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> args;
+    for (int i = 0; i < n; ++i) args.push_back(windows::narrow(wide[i]));
+    LocalFree(wide);
+    return args;
 }
 
 }  // namespace platform::process
