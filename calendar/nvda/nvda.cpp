@@ -65,7 +65,8 @@ void load_library(const std::string& path) {
     logger().info("NVDA Controller DLL loaded successfully.");
 }
 
-void speak_on_thread(detail::SpeakFn fn, std::u16string text) {
+void speak_on_thread(detail::SpeakFn fn, std::u16string text, std::uint64_t ticket) {
+    if (!detail::line().wait_for_turn(ticket)) return;  // cut: its action is over
     try {
         fn(text.c_str());
     } catch (const std::exception& e) {
@@ -73,6 +74,7 @@ void speak_on_thread(detail::SpeakFn fn, std::u16string text) {
     } catch (...) {
         logger().error("Error during NVDA speak: unknown failure");
     }
+    detail::line().done(ticket);
 }
 
 }  // namespace
@@ -101,14 +103,18 @@ void setup() {
 
 bool NVDA_LOADED() { return state().loaded; }
 
+void cut() { detail::line().cut(); }
+
 void speak(const std::string& text) {
     auto& st = state();
     detail::SpeakFn fn = st.speak_fn;
     if (st.loaded && fn) {
         logger().debug("NVDA Speak: " + text);
+        const std::uint64_t ticket = detail::line().take_ticket();
         try {
-            std::thread(speak_on_thread, fn, platform::utf16::from_utf8(text)).detach();
+            std::thread(speak_on_thread, fn, platform::utf16::from_utf8(text), ticket).detach();
         } catch (const std::exception& e) {
+            detail::line().done(ticket);  // the texts behind it must not wait for it
             logger().error(std::string("Error during NVDA speak: ") + e.what());
         }
         return;

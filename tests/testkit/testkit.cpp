@@ -1,5 +1,6 @@
 #include "testkit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -63,6 +64,21 @@ std::string with_machine(std::string file, std::uint16_t pe_machine, std::uint16
         return file;
     }
     throw std::runtime_error("neither a PE nor an ELF file");
+}
+
+BusyMachine::BusyMachine() {
+    const unsigned n = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i) {
+        spinners_.emplace_back([this] {
+            while (!stop_.load(std::memory_order_relaxed)) {
+            }
+        });
+    }
+}
+
+BusyMachine::~BusyMachine() {
+    stop_ = true;
+    for (auto& t : spinners_) t.join();
 }
 
 }  // namespace testkit
