@@ -70,8 +70,9 @@ BusyMachine::BusyMachine() {
     const unsigned n = std::max(2u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < n; ++i) {
         spinners_.emplace_back([this] {
-            while (!stop_.load(std::memory_order_relaxed)) {
-            }
+            // Yielding keeps every processor busy but lets a starting thread in: under wine, a
+            // machine spun flat out loses threads.
+            while (!stop_.load(std::memory_order_relaxed)) std::this_thread::yield();
         });
     }
 }
