@@ -16,7 +16,12 @@ std::uint64_t SpeechLine::take_ticket() {
 
 bool SpeechLine::wait_for_turn(std::uint64_t ticket) {
     std::unique_lock<std::mutex> lock(mutex_);
-    turn_.wait(lock, [&] { return serving_ >= ticket; });
+    if (serving_ < ticket) {
+        std::condition_variable turn;
+        waiting_[ticket] = &turn;
+        turn.wait(lock, [&] { return serving_ >= ticket; });
+        waiting_.erase(ticket);
+    }
     return serving_ == ticket;
 }
 
@@ -35,7 +40,7 @@ void SpeechLine::cut() {
     if (serving_ == next_ticket_) return;
     serving_ = next_ticket_;
     finished_early_.clear();
-    turn_.notify_all();
+    for (const auto& [ticket, turn] : waiting_) turn->notify_one();  // all of them lost their turn
 }
 
 void SpeechLine::advance() {
@@ -44,7 +49,12 @@ void SpeechLine::advance() {
         it = finished_early_.erase(it);
         ++serving_;
     }
-    turn_.notify_all();
+    wake(serving_);
+}
+
+void SpeechLine::wake(std::uint64_t ticket) {
+    const auto it = waiting_.find(ticket);
+    if (it != waiting_.end()) it->second->notify_one();
 }
 
 }  // namespace nvda::detail

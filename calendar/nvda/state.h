@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -43,13 +44,17 @@ public:
     void cut();
 
 private:
-    void advance();  // with the mutex held
+    // With the mutex held.
+    void advance();
+    void wake(std::uint64_t ticket);
 
     std::mutex mutex_;
-    std::condition_variable turn_;
     std::uint64_t next_ticket_ = 0;
     std::uint64_t serving_ = 0;  // whose turn it is; only ever grows
     std::set<std::uint64_t> finished_early_;  // done before their turn came (no thread)
+    // The threads waiting for their turn, each woken alone when it comes: a long line must not
+    // wake every thread in it at every turn.
+    std::map<std::uint64_t, std::condition_variable*> waiting_;
 };
 // Never destroyed, like the module state.
 SpeechLine& line();
