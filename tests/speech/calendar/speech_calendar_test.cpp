@@ -15,6 +15,7 @@
 #include <fstream>
 #include <locale.h>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -192,15 +193,29 @@ std::vector<std::string> all_texts(const std::vector<VoicedText>& voiced) {
     return out;
 }
 
-// What speech-dispatcher itself makes of it, voice and sound server running: every text of the
-// start-up and of a year crossing said to the end; of five quick keys, only the last date.
-TEST(CalendarSpeech, TheRealDispatcherSaysEveryTextOfAnActionAndOnlyTheLastKeysDate) {
+// The calendar speaking to speech-dispatcher itself, voice and sound server running, its main
+// window open; skipped where the service cannot run here.
+class RealDispatcherCalendar : public testing::Test {
+protected:
+    void SetUp() override {
+        real.emplace(servers.path());
+        if (!real->unavailable().empty()) GTEST_SKIP() << real->unavailable();
+        speaking.emplace(real->address());
+        window = speaking->open_window();
+        ASSERT_FALSE(window.empty());
+    }
+
     testkit::TempDir servers;
-    RealDispatcher dispatcher(servers.path());
-    if (!dispatcher.unavailable().empty()) GTEST_SKIP() << dispatcher.unavailable();
-    SpeakingCalendar calendar(dispatcher.address());
-    const std::string window = calendar.open_window();
-    ASSERT_FALSE(window.empty());
+    std::optional<RealDispatcher> real;
+    std::optional<SpeakingCalendar> speaking;
+    std::string window;
+};
+
+// What speech-dispatcher itself makes of it: every text of the start-up and of a year crossing
+// said to the end; of five quick keys, only the last date.
+TEST_F(RealDispatcherCalendar, SaysEveryTextOfAnActionAndOnlyTheLastKeysDate) {
+    RealDispatcher& dispatcher = *real;
+    SpeakingCalendar& calendar = *speaking;
 
     auto settled = [&](const std::string& text) {
         return eventually([&] {
@@ -245,13 +260,9 @@ struct OrderedAction {
 // The order table with the real service: each action many times, each time the texts the service
 // took since the action began (its failure texts aside, which the year load says from a thread of
 // its own, before the year) compared with the order the calendar said them. Prints the counts.
-TEST(CalendarSpeech, TheRealDispatcherTakesEachActionsTextsInTheOrderTheyWereSaid) {
-    testkit::TempDir servers;
-    RealDispatcher dispatcher(servers.path());
-    if (!dispatcher.unavailable().empty()) GTEST_SKIP() << dispatcher.unavailable();
-    SpeakingCalendar calendar(dispatcher.address());
-    const std::string window = calendar.open_window();
-    ASSERT_FALSE(window.empty());
+TEST_F(RealDispatcherCalendar, TakesEachActionsTextsInTheOrderTheyWereSaid) {
+    RealDispatcher& dispatcher = *real;
+    SpeakingCalendar& calendar = *speaking;
     auto queued = [&] { return dispatcher.log().queued; };
     ASSERT_TRUE(eventually([&] { return has(queued(), year_text(0)); }, 30s)) << testing::PrintToString(queued());
     const std::string year = std::to_string(today().tm_year + 1900);
