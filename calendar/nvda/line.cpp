@@ -1,6 +1,6 @@
 // The order of the spoken texts: tickets taken on the callers' threads, turns taken on the
 // speech threads.
-#include "state.h"
+#include "line.h"
 
 namespace nvda::detail {
 

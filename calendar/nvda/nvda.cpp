@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "build_settings.h"
+#include "line.h"
 #include "platform/utf16.h"
 #include "state.h"
 
