@@ -146,4 +146,22 @@ TEST_F(SpeechOrderTest, AppliedFiltersSayTheFilterThenTheDateThenItsEvents) {
     }
 }
 
+// A held key while the screen reader is slow to take a text: no date waits in line behind it.
+// Each repeat's date goes on at once, unless the next repeat cut it first, and the last key's
+// date is there before the slow text is taken at all.
+TEST_F(SpeechOrderTest, AHeldKeyLeavesNoLineOfDatesBehindASlowText) {
+    CalendarFrame& f = open_frame_at(2025, 3, 1);
+    testkit::hold_next_speak();
+    send_key(f, WXK_RIGHT);
+    ASSERT_TRUE(testkit::wait_for_held_speak());
+    for (int repeat = 0; repeat < 20; ++repeat) send_key(f, WXK_RIGHT);
+    EXPECT_TRUE(wait_for_text("Saturday, March 22, 2025")) << testing::PrintToString(testkit::spoken_texts());
+    settle(100ms);
+    EXPECT_EQ(testkit::spoken_texts().back(), "Saturday, March 22, 2025");
+    testkit::release_held_speak();
+    ASSERT_TRUE(wait_for_text("Sunday, March 02, 2025"));
+    settle(100ms);
+    EXPECT_EQ(testkit::spoken_texts().back(), "Sunday, March 02, 2025");
+}
+
 }  // namespace
