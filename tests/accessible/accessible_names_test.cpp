@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,9 +32,8 @@ struct Focusable {
     std::string window, role, name, path;
 };
 
-// Asks the bus for this process's focusable controls, pumping events meanwhile so the toolkit
-// can answer. Fails the test when the client cannot tell.
-std::vector<Focusable> focusable_controls() {
+// One run of the client: its output, or nothing when it could not start.
+std::optional<std::string> run_client() {
     testkit::TempDir dir;
     const std::string out = (dir / "tree.json").string();
     std::vector<std::string> argv = {"/usr/bin/python3", VK_FOCUSABLE_NAMES, std::to_string(getpid()), "20"};
@@ -45,14 +46,26 @@ std::vector<Focusable> focusable_controls() {
     pid_t pid = 0;
     const int started = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&files);
-    if (started != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return {};
-    }
+    if (started != 0) return std::nullopt;
     int status = 0;
     pump_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 60s);
-    const std::string text = testkit::read_all(out);
-    const auto tree = nlohmann::json::parse(text, nullptr, false);
+    return testkit::read_all(out);
+}
+
+// Asks the bus for this process's focusable controls, pumping events meanwhile so the toolkit
+// can answer. The bus of the accessible objects starts with the first client that asks for it,
+// and a client that comes too early gives up: it is asked again. Fails the test when it cannot
+// tell.
+std::vector<Focusable> focusable_controls() {
+    nlohmann::json tree;
+    std::string text;
+    for (int attempt = 0; attempt < 10 && !tree.is_array(); ++attempt) {
+        if (attempt > 0) pump(300ms);
+        const auto answer = run_client();
+        if (!answer) break;
+        text = *answer;
+        tree = nlohmann::json::parse(text, nullptr, false);
+    }
     if (!tree.is_array()) {
         ADD_FAILURE() << "the accessibility bus gave no answer (is python3-pyatspi installed?): " << text;
         return {};
