@@ -14,6 +14,7 @@
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
 
+#include "config.h"
 #include "testkit_wx.h"
 
 extern char** environ;
@@ -138,9 +139,17 @@ protected:
 
 TEST_F(AccessibleNamesTest, TheMainWindowsKeyPanelIsNamedByTheDateCaption) {
     open_frame();
-    const auto controls = focusable_controls();
+    auto controls = focusable_controls();
     expect_all_named(controls);
     EXPECT_EQ(name_of_role(controls, frame->GetTitle().utf8_string(), "panel"), "Current Date:") << describe(controls);
+    // After a language change, in the new language.
+    config::set_global_language("id");
+    frame->refresh_ui_text();
+    pump();
+    controls = focusable_controls();
+    config::set_global_language("en");
+    EXPECT_EQ(name_of_role(controls, frame->GetTitle().utf8_string(), "panel"), "Tanggal Saat Ini:")
+        << describe(controls);
 }
 
 TEST_F(AccessibleNamesTest, TheFeedbackConsentIsNamedByTheWholeTextInOnePiece) {
