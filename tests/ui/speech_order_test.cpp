@@ -73,6 +73,15 @@ protected:
         ASSERT_THAT(testkit::spoken_texts(), testing::ElementsAreArray(expected));
     }
 
+    // Runs `round` ROUNDS times over, on a machine kept busy, until one fails.
+    void on_a_busy_machine(const std::function<void(int round)>& round) {
+        testkit::BusyMachine busy;
+        for (int r = 0; r < ROUNDS && !HasFatalFailure(); ++r) {
+            SCOPED_TRACE("round " + std::to_string(r));
+            round(r);
+        }
+    }
+
     std::string tr(const std::string& text) { return config::get_translation_func()(text); }
     std::string shown_date() { return ui::format_date(frame->current_date, "%A, %B %d, %Y"); }
     std::string year_sentence(int year) {
@@ -82,32 +91,26 @@ protected:
 
 TEST_F(SpeechOrderTest, AYearCrossingSaysTheYearThenTheDate) {
     CalendarFrame& f = open_frame_at(2025, 12, 31);
-    testkit::BusyMachine busy;
-    for (int round = 0; round < ROUNDS; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    on_a_busy_machine([&](int round) {
         const bool forward = round % 2 == 0;
         expect_in_order([&] { send_key(f, forward ? WXK_RIGHT : WXK_LEFT); },
                         [&] { return std::vector<std::string>{year_sentence(forward ? 2026 : 2025), shown_date()}; });
-    }
+    });
 }
 
 TEST_F(SpeechOrderTest, RefreshSaysItsTextsInTheirOrder) {
     CalendarFrame& f = open_frame_at(2025, 12, 20);
-    testkit::BusyMachine busy;
-    for (int round = 0; round < ROUNDS; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    on_a_busy_machine([&](int) {
         expect_in_order([&] { send_key(f, 'R'); }, [&] {
             return std::vector<std::string>{"Refreshing data for 2025...", year_sentence(2025), shown_date(),
                                             "Data refresh attempt complete.", "Red Day: Tree Day (Public)"};
         });
-    }
+    });
 }
 
 TEST_F(SpeechOrderTest, ALanguageChangeSaysTheChangeThenTheReloadedDate) {
     CalendarFrame& f = open_frame_at(2025, 12, 21);
-    testkit::BusyMachine busy;
-    for (int round = 0; round < ROUNDS; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    on_a_busy_machine([&](int round) {
         const bool to_indonesian = round % 2 == 0;
         // The whole action inside the dialog's expectation: the list may open after the key.
         auto press_l = [&] {
@@ -121,14 +124,12 @@ TEST_F(SpeechOrderTest, ALanguageChangeSaysTheChangeThenTheReloadedDate) {
                 tr("Language changed to") + " " + tr(to_indonesian ? "Indonesian" : "English"), year_sentence(2025),
                 shown_date(), tr("Data refresh attempt complete."), tr("Nothing special on this date.")};
         });
-    }
+    });
 }
 
 TEST_F(SpeechOrderTest, AppliedFiltersSayTheFilterThenTheDateThenItsEvents) {
     CalendarFrame& f = open_frame_at(2025, 12, 10);
-    testkit::BusyMachine busy;
-    for (int round = 0; round < ROUNDS; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    on_a_busy_machine([&](int round) {
         const bool red_only = round % 2 == 0;
         if (red_only) show_date(2025, 12, 10);
         auto press_f = [&] {
@@ -143,7 +144,7 @@ TEST_F(SpeechOrderTest, AppliedFiltersSayTheFilterThenTheDateThenItsEvents) {
                                             "Current date is now hidden by filter. Finding nearest visible date...",
                                             shown_date(), "Red Day: Tree Day (Public)"};
         });
-    }
+    });
 }
 
 // A held key while the screen reader is slow to take a text: no date waits in line behind it.
