@@ -11,8 +11,9 @@
 #include "vars.h"
 
 int main() {
-    // Started from a command prompt, the log and the simulated speech lines show there.
-    platform::console::attach_parent_console();
+    // The log and the simulated speech lines reach a file or pipe they are redirected to, never
+    // a console: one closing under the calendar would end it in the middle of writing its files.
+    platform::console::leave_console();
     try {
         vlog::configure();
         velkaro::remove_leftover_temp_files();

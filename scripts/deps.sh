@@ -7,6 +7,8 @@ pkgs=(
   libhowardhinnant-date-dev tzdata libcanberra-dev libasound2-dev libspeechd-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool libx11-dev locales sox clang libclang-rt-14-dev
+  # clang-query: the check that every path meets text through the one conversion pair.
+  clang-tools
   libglib2.0-dev
   # Ed25519 test keys for the signed-list tests: the same library on both systems.
   libsodium-dev

@@ -1,13 +1,56 @@
 #!/usr/bin/env bash
-# Builds the Windows x64 release with the production server settings (the defaults) into
-# build-release-windows/ (or $VELKARO_RELEASE_BUILD_DIR) and packs it as
-# Velkaro-<version>-windows-x64.zip there: Velkaro.exe, Updater.exe, sounds/ and locales/ in one
-# folder of that name. The time zones come from Windows' own table, so nothing else ships; the
-# speech library is NVDA's own (or is fetched at the first start). Prints the archive's path last.
+# Builds the Windows x64 release into build-release-windows/ (or $VELKARO_RELEASE_BUILD_DIR) and
+# packs it as Velkaro-<version>-windows-x64.zip there: Velkaro.exe, Updater.exe, sounds/ and
+# locales/ in one folder of that name. The time zones come from Windows' own table, so nothing
+# else ships; the speech library is NVDA's own (or is fetched at the first start).
+#
+#     bash scripts/release-windows.sh -DVELKARO_TRUSTED_SPEECH_DIGESTS=<sha256>[;<sha256>...] [-DNAME=value...]
+#     bash scripts/release-windows.sh --silent-release [-DNAME=value...]
+#
+# Each -DNAME=value is a build setting (README, Build settings); a setting not given has its
+# production default, whatever an earlier run gave it. The calendar loads only a speech library
+# whose digest it trusts, so a release without a trusted digest could never speak: it is refused
+# unless --silent-release asks for just that. Prints the settings the release was built with,
+# then the archive's path last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELKARO_RELEASE_BUILD_DIR:-$root/build-release-windows}
 jobs=${VELKARO_JOBS:-$(nproc)}
+
+refuse() {
+  echo "release-windows: $1" >&2
+  exit 2
+}
+
+settings=()
+silent=false
+for arg in "$@"; do
+  case $arg in
+    --silent-release) silent=true ;;
+    -D?*=*) settings+=("$arg") ;;
+    *) refuse "not a build setting (-DNAME=value) nor --silent-release: $arg" ;;
+  esac
+done
+
+digests=""
+for setting in "${settings[@]}"; do
+  case $setting in
+    -DVELKARO_TRUSTED_SPEECH_DIGESTS=* | -DVELKARO_TRUSTED_SPEECH_DIGESTS:*=*) digests=${setting#*=} ;;
+  esac
+done
+IFS=';' read -r -a digest_list <<<"$digests"
+for digest in "${digest_list[@]}"; do
+  digest=${digest//[[:space:]]/}
+  [[ -z $digest || $digest =~ ^[0-9A-Fa-f]{64}$ ]] ||
+    refuse "VELKARO_TRUSTED_SPEECH_DIGESTS: '$digest' is not a SHA-256 digest (64 hexadecimal characters)"
+done
+if [[ -z ${digests//[;[:space:]]/} ]] && ! $silent; then
+  refuse "no trusted digest of the speech library: the release's Velkaro.exe would refuse every
+nvdaControllerClient32.dll, and its users would hear the sounds only. Give the SHA-256 digest of the
+NVDA x64 controller client that the library server serves (several separated by ';'):
+  -DVELKARO_TRUSTED_SPEECH_DIGESTS=\$(sha256sum nvdaControllerClient32.dll | cut -c1-64)
+or --silent-release for a release that never speaks."
+fi
 
 # The archiver and the catalogue compiler, from apt when missing; the cross compiler and the
 # Windows libraries come from scripts/windows-deps.sh.
@@ -26,10 +69,16 @@ version=$(sed -n 's/.*APP_VERSION = "\([^"]*\)".*/\1/p' "$root/calendar/vars/inc
 [ -n "$version" ] || { echo "release-windows: no APP_VERSION in calendar/vars" >&2; exit 1; }
 name=Velkaro-$version-windows-x64
 
-# No -DVELKARO_... server setting: the release speaks to the production servers.
+# A fresh cache: the release has the settings of this run and the defaults, nothing left over.
+mkdir -p "$build"
+rm -f "$build/CMakeCache.txt"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$prefixes" -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
-  -DVELKARO_BUILD_TESTS=OFF -DVELKARO_BUILD_BENCH=OFF >&2
+  -DVELKARO_BUILD_TESTS=OFF -DVELKARO_BUILD_BENCH=OFF "${settings[@]}" 2>&1 | tee "$build/configure.log" >&2
+# A mistyped name would leave its setting at the default without a word.
+unused=$(sed -n '/Manually-specified variables were not used by the project/,/^[^ ]/p' "$build/configure.log" |
+  sed -n 's/^ *\([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' | paste -sd ' ')
+[ -z "$unused" ] || refuse "not a setting of the project (README, Build settings): $unused"
 cmake --build "$build" -j"$jobs" --target Velkaro Updater assets >&2
 
 folder=$build/$name
@@ -38,4 +87,10 @@ mkdir -p "$folder"
 cp "$build/Velkaro.exe" "$build/Updater.exe" "$folder/"
 cp -r "$build/sounds" "$build/locales" "$folder/"
 (cd "$build" && zip -q -r -X "$name.zip" "$name")
+echo "$name was built with:"
+# The cache key is a secret of the release: said to be set, never shown.
+cmake -N -LA "$build" | sed -n 's/^\(VELKARO_[A-Z_]*\):STRING=/\1=/p' | while IFS= read -r line; do
+  case $line in VELKARO_CACHE_KEY=?*) line="VELKARO_CACHE_KEY=(set, not shown)" ;; esac
+  echo "  $line"
+done
 echo "$build/$name.zip"

@@ -29,6 +29,9 @@ cmake -S "$root" -B "$windows_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$windows_prefixes" \
   -DVELKARO_BUILD_BENCH=OFF "${servers[@]}" >/dev/null
 cmake --build "$windows_build" -j"$jobs"
+# UTF-8 text becomes a path, and a path text, only through platform::fs's conversion pair: clang
+# reads every source of both builds and names each place that takes another road.
+VELKARO_JOBS=$jobs bash "$root/scripts/check-paths.sh" "$build" "$windows_build"
 # The parsers of what servers, the settings file, the catalogues, the manifest and the cache file
 # hand us get a short fuzzing run each.
 bash "$root/fuzz/run.sh" "${VELKARO_FUZZ_SECONDS:-15}"
@@ -47,16 +50,21 @@ echo "== the suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "$sanitized"
 
-if bash "$root/scripts/wine-prefix.sh"; then
-  echo "== the Windows build's tests under wine"
-  # Under wine on a fully loaded machine a case now and then loses a thread it started (seen: one
-  # of two hundred speech threads, about once in fifty runs, never on Linux). A failed case gets
-  # one more run, and the line below names it, so a flake shows without turning the run red; a
-  # case that fails twice still does.
-  if ! run_suite "$windows_build"; then
-    echo "== the Windows cases that failed, run once more"
-    (cd "$windows_build" && ctest --rerun-failed --output-on-failure --timeout 600)
-  fi
-else
-  echo "Windows tests skipped: wine cannot start on this machine"
+# The Windows suite is skipped only when asked; a wine that cannot start fails the command.
+if [ "${VELKARO_SKIP_WINDOWS_TESTS:-}" = 1 ]; then
+  echo "== the Windows build's tests under wine: skipped, as VELKARO_SKIP_WINDOWS_TESTS=1 asks"
+  exit 0
+fi
+if ! bash "$root/scripts/wine-prefix.sh"; then
+  echo "The Windows build's tests cannot run under wine (above); VELKARO_SKIP_WINDOWS_TESTS=1 skips them." >&2
+  exit 1
+fi
+echo "== the Windows build's tests under wine"
+# Under wine on a fully loaded machine a case now and then loses a thread it started (seen: one
+# of two hundred speech threads, about once in fifty runs, never on Linux). A failed case gets
+# one more run, and the line below names it, so a flake shows without turning the run red; a
+# case that fails twice still does.
+if ! run_suite "$windows_build"; then
+  echo "== the Windows cases that failed, run once more"
+  (cd "$windows_build" && ctest --rerun-failed --output-on-failure --timeout 600)
 fi

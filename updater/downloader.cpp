@@ -42,7 +42,7 @@ bool same_digest(const std::string& a, const std::string& b) { return ascii_lowe
 void create_parent_dirs(const std::string& path) {
     auto sep = path.find_last_of("/\\");
     if (sep == std::string::npos || sep == 0) return;
-    fs::path dir = path.substr(0, sep);
+    fs::path dir = platform::fs::path_from_utf8(path.substr(0, sep));
     if (!fs::exists(dir)) fs::create_directories(dir);
 }
 
@@ -56,12 +56,13 @@ void download_one(const BatchRecord& record, const std::string& base_dl_url, Pro
     options.on_progress = [&](std::size_t piece) { progress.add(piece); };
     options.check = [&](const fs::path& tmp) {
         if (record.digest.empty()) throw std::runtime_error("the manifest gives no digest text for it");
-        std::string got = file_hash(tmp.string());
+        std::string got = file_hash(tmp);
         if (!same_digest(got, record.digest))
             throw std::runtime_error("digest " + got + " does not match the manifest's " + record.digest);
     };
-    // No permissions given: the new copy keeps the installed copy's, so an executable stays one.
-    download(url, record.path, options);
+    // No permissions given: the new copy keeps the installed copy's, so an executable stays one,
+    // and a program that arrives where none was before (Velkaro.exe) can be started.
+    download(url, platform::fs::path_from_utf8(record.path), options);
 }
 
 std::string failure_text(const std::string& name) {

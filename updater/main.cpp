@@ -6,8 +6,9 @@
 #include "program.h"
 
 int main(int argc, char** argv) {
-    // The usage line and the diagnostics reach the command prompt that started Updater.
-    platform::console::attach_parent_console();
+    // A console closing in the middle of a batch would end Updater with files half replaced:
+    // only the usage line goes to the command prompt that started it.
+    platform::console::leave_console();
     std::vector<std::string> args(argv, argv + argc);
     int status = updater::main(args);
     // A download thread may still be running; the process ends without tearing down state it uses.

@@ -4,6 +4,7 @@
 
 #include "Updater.h"
 #include "ascii.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 
 namespace updater {
@@ -48,7 +49,7 @@ void terminate_main_app(Report& report) {
 
 void restart_main_app(Report& report) {
     try {
-        if (std::filesystem::exists(MAIN_APP)) {
+        if (std::filesystem::exists(platform::fs::path_from_utf8(MAIN_APP))) {
             process::start_detached({MAIN_APP});
         } else {
             report.notify({Event::restart_missing, "Aplikasi utama " + MAIN_APP + " tidak ditemukan setelah update.",

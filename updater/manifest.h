@@ -1,6 +1,7 @@
 #pragma once
 // The manifest of the update folder, digests of installed files and sizes of listed ones.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,7 +43,7 @@ std::string digest_text(const nlohmann::ordered_json& value);
 // SHA-1 of the file as 40 lower-case hex digits, read in pieces of HASH_CHUNK bytes.
 // Throws OsError when nothing exists at `path` or it cannot be opened or read.
 inline constexpr std::size_t HASH_CHUNK = 8192;
-std::string file_hash(const std::string& path);
+std::string file_hash(const std::filesystem::path& path);
 
 // The size the server announces for BASE_DOWNLOAD_URL + the key, 0 when it announces none or a
 // size beyond MAX_KNOWN_SIZE. Prints one diagnostic line on failure and passes the failure on.

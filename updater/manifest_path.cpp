@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ascii.h"
+#include "platform/fs.h"
 
 namespace updater {
 namespace {
@@ -43,7 +44,7 @@ bool resolves_inside_working_dir(const std::string& key) {
     std::error_code ec;
     auto base = std::filesystem::weakly_canonical(std::filesystem::current_path(), ec);
     if (ec) return false;
-    auto target = std::filesystem::weakly_canonical(base / key, ec);
+    auto target = std::filesystem::weakly_canonical(base / platform::fs::path_from_utf8(key), ec);
     if (ec) return false;
     auto rel = target.lexically_relative(base);
     return !rel.empty() && *rel.begin() != "..";

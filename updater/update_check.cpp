@@ -20,10 +20,11 @@ Notice skipped(const std::string& key, const std::string& why) {
 }
 
 bool is_outdated(const std::string& key, const nlohmann::ordered_json& remote_hash_val) {
+    const auto file = platform::fs::path_from_utf8(key);
     std::error_code ec;
-    if (!std::filesystem::exists(key, ec)) return true;
+    if (!std::filesystem::exists(file, ec)) return true;
     try {
-        std::string local_hash_val = file_hash(key);
+        std::string local_hash_val = file_hash(file);
         return !(remote_hash_val.is_string() && remote_hash_val.get<std::string>() == local_hash_val);
     } catch (const OsError& e) {
         std::cout << "Error hashing" << key << ": " << e.what() << ". Marked for update." << std::endl;
@@ -44,7 +45,7 @@ std::vector<OutdatedEntry> find_outdated_files(nlohmann::ordered_json manifest_d
             report.notify(skipped(key, UNSAFE_PATH_REASON));
             continue;
         }
-        auto folder = std::filesystem::path(key).parent_path();
+        auto folder = platform::fs::path_from_utf8(key).parent_path();
         if (cleaned.insert(folder).second) platform::fs::remove_leftover_temp_files(folder);
         if (!is_outdated(key, remote_hash_val)) continue;
         try {

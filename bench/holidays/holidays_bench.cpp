@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <vector>
@@ -57,7 +58,9 @@ BENCHMARK(BM_AssembleFromBodies)->Unit(benchmark::kMicrosecond);
 // 20 year lists of 40 records and 5 documents, in a program folder of their own.
 class FullCache {
 public:
-    FullCache() : dir_(std::filesystem::temp_directory_path() / ("vk-bench-" + std::to_string(std::random_device{}()))) {
+    FullCache()
+        : dir_(std::filesystem::temp_directory_path() /
+               platform::fs::path_from_utf8("vk-bench-" + std::to_string(std::random_device{}()))) {
         std::filesystem::create_directories(dir_);
         platform::fs::set_program_dir(dir_);
         holidays::setup();
@@ -82,7 +85,7 @@ public:
         std::lock_guard<std::recursive_mutex> lock(holidays::cache_lock());
         return holidays::plaintext_of_caches(holidays::merged_holiday_cache(), holidays::raw_custom_data_cache());
     }
-    std::filesystem::path path(const char* name) const { return dir_ / name; }
+    std::filesystem::path path(const char* name) const { return dir_ / platform::fs::path_from_utf8(name); }
 
 private:
     std::filesystem::path dir_;
@@ -168,6 +171,29 @@ void BM_LoadFullCache(benchmark::State& state) {
     if (holidays::merged_holiday_cache().size() != 20) state.SkipWithError("the file did not load");
 }
 
+// What the flush costs a save: the file of a full save written as every save writes it (the data
+// flushed before the rename, the folder after it), and the same bytes written and renamed with
+// no flush at all.
+void BM_WriteFlushed(benchmark::State& state) {
+    FullCache cache;
+    holidays::save_global_cache_to_disk();
+    const auto bytes = platform::fs::read_file(holidays::ENCRYPTED_CACHE_FILEPATH(), 1u << 26);
+    for (auto _ : state) platform::fs::write_file_atomic(cache.path("flushed.dat"), *bytes);
+}
+
+void BM_WriteUnflushed(benchmark::State& state) {
+    FullCache cache;
+    holidays::save_global_cache_to_disk();
+    const auto bytes = platform::fs::read_file(holidays::ENCRYPTED_CACHE_FILEPATH(), 1u << 26);
+    for (auto _ : state) {
+        {
+            std::ofstream out(cache.path("unflushed.tmp"), std::ios::binary | std::ios::trunc);
+            out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+        }
+        std::filesystem::rename(cache.path("unflushed.tmp"), cache.path("unflushed.dat"));
+    }
+}
+
 // Each measured beside its floor in repetitions run in random order (see main), so that a busy
 // machine weighs on both alike; the ratios compare medians.
 constexpr int REPETITIONS = 7;
@@ -176,6 +202,8 @@ BENCHMARK(BM_SaveFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITI
 BENCHMARK(BM_LoadFloor)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFloorWithoutOuterParse)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_LoadFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_WriteFlushed)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
+BENCHMARK(BM_WriteUnflushed)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
 // The console report, and the medians kept for the ratios printed after it.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -199,6 +227,7 @@ public:
         ratio("BM_SaveFullCache", "BM_SaveFloor");
         ratio("BM_LoadFullCache", "BM_LoadFloor");
         ratio("BM_LoadFullCache", "BM_LoadFloorWithoutOuterParse");
+        ratio("BM_WriteFlushed", "BM_WriteUnflushed");
     }
 
 private:

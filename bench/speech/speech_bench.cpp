@@ -94,7 +94,7 @@ double median(std::vector<double> v) {
 
 // The real speech library loaded through the nvda module's own path, speaking to `dispatcher`.
 void load_speech_library(const std::filesystem::path& dir, const std::filesystem::path& socket) {
-    setenv("SPEECHD_ADDRESS", ("unix_socket:" + socket.string()).c_str(), 1);
+    setenv("SPEECHD_ADDRESS", ("unix_socket:" + platform::fs::path_to_utf8(socket)).c_str(), 1);
     std::filesystem::copy_file(std::filesystem::path(VK_BUILD_DIR) / nvda::DLL_FILE, dir / nvda::DLL_FILE);
     auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "build_settings.h"
+#include "platform/fs.h"
 
 extern char** environ;
 
@@ -27,13 +28,14 @@ namespace fs = std::filesystem;
 
 fs::path make_program_folder() {
     fs::path build(VK_BUILD_DIR);
-    auto dir = fs::temp_directory_path() / ("vk-bench-startup-" + std::to_string(getpid()));
+    auto dir = fs::temp_directory_path() / platform::fs::path_from_utf8("vk-bench-startup-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::error_code ec;
     fs::create_hard_link(build / "Velkaro.exe", dir / "Velkaro.exe", ec);
     if (ec) fs::copy_file(build / "Velkaro.exe", dir / "Velkaro.exe");
-    for (const char* sub : {"sounds", "locales"}) {
+    for (const auto* folder : {"sounds", "locales"}) {
+        auto sub = platform::fs::path_from_utf8(folder);
         if (fs::exists(build / sub)) fs::copy(build / sub, dir / sub, fs::copy_options::recursive);
     }
     return dir;
@@ -45,7 +47,7 @@ pid_t start_calendar(const fs::path& dir) {
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::string exe = (dir / "Velkaro.exe").string();
+    std::string exe = platform::fs::path_to_utf8(dir / "Velkaro.exe");
     char* argv[] = {exe.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) pid = -1;

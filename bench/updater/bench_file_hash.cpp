@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "manifest.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ const std::size_t FILE_BYTES = 256u << 20;
 struct BigFile {
     std::filesystem::path path;
     BigFile() {
-        path = std::filesystem::temp_directory_path() / ("vk-bench-hash-" + std::to_string(std::random_device{}()));
+        path = std::filesystem::temp_directory_path() /
+               platform::fs::path_from_utf8("vk-bench-hash-" + std::to_string(std::random_device{}()));
         std::ofstream out(path, std::ios::binary);
         std::mt19937_64 rng(42);
         std::string block(1u << 20, '\0');
@@ -36,7 +38,7 @@ const BigFile& big_file() {
 }
 
 std::string sha1sum(const std::filesystem::path& p) {
-    std::string cmd = "sha1sum '" + p.string() + "'";
+    std::string cmd = "sha1sum '" + platform::fs::path_to_utf8(p) + "'";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) throw std::runtime_error("cannot run sha1sum");
     char digest[41] = {0};
@@ -47,13 +49,13 @@ std::string sha1sum(const std::filesystem::path& p) {
 
 void BM_file_hash(benchmark::State& state) {
     const auto& f = big_file();
-    for (auto _ : state) benchmark::DoNotOptimize(updater::file_hash(f.path.string()));
+    for (auto _ : state) benchmark::DoNotOptimize(updater::file_hash(f.path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_BYTES));
 }
 
 void BM_sha1sum(benchmark::State& state) {
     const auto& f = big_file();
-    if (sha1sum(f.path) != updater::file_hash(f.path.string())) state.SkipWithError("digests differ");
+    if (sha1sum(f.path) != updater::file_hash(f.path)) state.SkipWithError("digests differ");
     for (auto _ : state) benchmark::DoNotOptimize(sha1sum(f.path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * FILE_BYTES));
 }

@@ -59,7 +59,7 @@ int main() {
                        "Check console/logs.");
     }
     logger().info("Starting Orvenda. Language: " + config::current_language() +
-                  ", Locale Dir: " + config::LOCALE_DIR().string());
+                  ", Locale Dir: " + platform::fs::path_to_utf8(config::LOCALE_DIR()));
     // The program takes nothing from its command line: the toolkit sees the program name only.
     static char program_name[] = "Velkaro.exe";
     static char* argv[] = {program_name, nullptr};

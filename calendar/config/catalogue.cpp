@@ -105,7 +105,8 @@ Ptr parse_mo(const std::string& bytes) {
 }
 
 std::filesystem::path path_for(const std::filesystem::path& locale_dir, const std::string& lang) {
-    return locale_dir / lang / "LC_MESSAGES" / (std::string(APP_NAME) + ".mo");
+    return locale_dir / platform::fs::path_from_utf8(lang) / "LC_MESSAGES" /
+           platform::fs::path_from_utf8(std::string(APP_NAME) + ".mo");
 }
 
 Opened open(const std::filesystem::path& locale_dir, const std::string& lang) {

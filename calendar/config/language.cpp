@@ -21,7 +21,7 @@ const std::function<std::string()>* display_name(const ChoiceTable& table, const
 
 bool is_supported_language(const std::string& code) { return display_name(SUPPORTED_LANGUAGES(), code) != nullptr; }
 
-std::string locale_dir_text() { return LOCALE_DIR().string(); }
+std::string locale_dir_text() { return platform::fs::path_to_utf8(LOCALE_DIR()); }
 
 // Opens the language's catalogue and puts it in force. `vanished` is the warning for a file that
 // was found but gone when it was opened; a file that is no catalogue has a warning of its own.
@@ -104,6 +104,7 @@ TranslationFunc set_language(const std::string& lang_code) {
         logger().info("Retrying language load for '" + lang + "' as it was previously NullTranslations.");
     }
     if (!same || force_reinit) {
+        if (!same) state::set_file_kept(false);  // a change of the setting: the file may be replaced
         reload_language(lang);
     } else {
         _set_system_locale(lang);
@@ -120,7 +121,10 @@ void set_country(const std::string& country_code, bool force_update_name) {
         return;
     }
     bool country_changed = country_code != current_country_code();
-    if (country_changed) state::set_country_code(country_code);
+    if (country_changed) {
+        state::set_country_code(country_code);
+        state::set_file_kept(false);  // a change of the setting: the file may be replaced
+    }
     if (country_changed || force_update_name) state::set_country_name((*name)());
     if (country_changed) save_config();
 }

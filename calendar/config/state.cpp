@@ -12,6 +12,7 @@ struct State {
     std::string country_name;
     catalogue::Ptr translation;
     TranslationFunc _ = catalogue::translator(catalogue::null_catalogue());
+    bool file_kept = false;
 };
 
 // Never destroyed: detached workers may read it while the process ends.
@@ -41,6 +42,7 @@ void reset() {
     st().country_name.clear();
     st().translation = nullptr;
     st()._ = catalogue::translator(catalogue::null_catalogue());
+    st().file_kept = false;
 }
 
 void set_language_code(const std::string& code) { put(&State::language, code); }
@@ -55,6 +57,9 @@ void set_catalogue(catalogue::Ptr catalogue) {
 }
 
 catalogue::Ptr active_catalogue() { return get(&State::translation); }
+
+void set_file_kept(bool kept) { put(&State::file_kept, kept); }
+bool file_kept() { return get(&State::file_kept); }
 
 }  // namespace config::state
 

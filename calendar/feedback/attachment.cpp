@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "feedback.h"
+#include "platform/fs.h"
 #include "platform/utf8.h"
 
 namespace feedback {
@@ -35,10 +36,11 @@ std::string read_bytes(const fs::path& path) {
 }  // namespace
 
 std::optional<Attachment> read_attachment(const std::string& path) {
+    if (path.empty() || !ends_with_log(path)) return std::nullopt;
+    fs::path p = platform::fs::path_from_utf8(path);
     std::error_code ec;
-    if (path.empty() || !ends_with_log(path) || !fs::exists(fs::u8path(path), ec)) return std::nullopt;
-    fs::path p = fs::u8path(path);
-    return Attachment{p.filename().u8string(), platform::utf8::decode_lossy(read_bytes(p))};
+    if (!fs::exists(p, ec)) return std::nullopt;
+    return Attachment{platform::fs::path_to_utf8(p.filename()), platform::utf8::decode_lossy(read_bytes(p))};
 }
 
 }  // namespace feedback

@@ -49,7 +49,7 @@ std::string fetch_remote_version() {
 // older, validly signed Updater.exe cannot be passed off as a newer one.
 std::string signed_message(const std::string& version, const fs::path& file) {
     auto data = platform::fs::read_file(file, settings().max_download_bytes);
-    if (!data) throw std::runtime_error("cannot read back " + file.string());
+    if (!data) throw std::runtime_error("cannot read back " + platform::fs::path_to_utf8(file));
     return version + '\0' + *data;
 }
 

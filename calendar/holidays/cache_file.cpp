@@ -85,7 +85,8 @@ void save_global_cache_to_disk() {
         // Through a file beside it, renamed over it: a save cut short leaves the last one whole.
         platform::fs::write_file_atomic(path, file);
     } catch (const std::exception& e) {
-        logger().error(fmt::format("Error saving encrypted cache to {}: {}", path.string(), e.what()));
+        logger().error(
+            fmt::format("Error saving encrypted cache to {}: {}", platform::fs::path_to_utf8(path), e.what()));
     }
 }
 
@@ -98,11 +99,11 @@ void load_global_cache_from_disk() {
     try {
         if (!load_existing(path)) {
             logger().error(fmt::format("Failed to decrypt cache from {}. Starting with empty caches.",
-                                       path.string()));
+                                       platform::fs::path_to_utf8(path)));
         }
     } catch (const std::exception& e) {
         logger().error(fmt::format("Error loading or decrypting cache from {}: {}. Starting with empty caches.",
-                                   path.string(), vlog::outside(e.what())));
+                                   platform::fs::path_to_utf8(path), vlog::outside(e.what())));
         clear_caches();
     }
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "nvda.h"
+#include "platform/digest.h"
 #include "platform/download.h"
 #include "state.h"
 
@@ -21,7 +22,7 @@ Download download_library() {
     options.timeout_seconds = s.timeout_seconds;
     options.total_timeout_seconds = s.total_timeout_seconds;
     options.max_bytes = s.max_download_bytes;
-    options.check = [](const std::filesystem::path& file) { verify_library(file.string()); };
+    options.check = [](const std::filesystem::path& file) { verify_digest(platform::digest::sha256_file_hex(file)); };
     try {
         platform::download::download_file(s.url, st.dll_path, options);
     } catch (const VerificationError& e) {
@@ -32,7 +33,7 @@ Download download_library() {
         log.error(std::string("Please manually download '") + DLL_FILE + "' and place it in the application directory.");
         return Download::Failed;
     }
-    log.info(std::string(DLL_FILE) + " downloaded successfully to " + st.dll_path + ".");
+    log.info(std::string(DLL_FILE) + " downloaded successfully to " + DLL_PATH() + ".");
     return Download::Done;
 }
 

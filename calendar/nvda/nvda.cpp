@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "build_settings.h"
 #include "line.h"
+#include "platform/fs.h"
 #include "platform/utf16.h"
 #include "state.h"
 
@@ -33,20 +35,28 @@ using detail::state;
 
 namespace {
 
-bool file_present(const std::string& path) {
+bool file_present(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
 }
 
-// Steps after the library file is known to exist: verify, load, find the export.
-void load_library(const std::string& path) {
+std::function<void()>& between_check_and_load() {
+    static auto* hook = new std::function<void()>;
+    return *hook;
+}
+
+// Steps after the library file is known to exist: verify, load, find the export. The file is
+// held from the check to the load, so the working directory's file cannot be swapped between.
+void load_library(const std::filesystem::path& path) {
     auto& st = state();
     try {
+        platform::library::HeldFile held(path);
         // A library of another architecture is told apart before its digest: no trusted digest
         // can be of a library that this program could not load.
-        platform::library::check_architecture(path);
-        detail::verify_library(path);
-        st.nvda_lib = platform::library::load(path);
+        held.check_architecture();
+        detail::verify_digest(held.sha256_hex());
+        if (between_check_and_load()) between_check_and_load()();
+        st.nvda_lib = held.load();
     } catch (const detail::VerificationError& e) {
         detail::log_refused_load(e.what());
         return;
@@ -84,7 +94,7 @@ void setup() {
     reset_for_tests();
     auto& st = state();
     std::error_code ec;
-    st.dll_path = std::filesystem::absolute(DLL_FILE, ec).string();
+    st.dll_path = std::filesystem::absolute(DLL_FILE, ec);
     if (!file_present(st.dll_path)) {
         logger().warning(std::string(DLL_FILE) + " not found. Attempting to download...");
         auto outcome = detail::download_library();
@@ -93,7 +103,7 @@ void setup() {
     }
     try {
         if (!file_present(st.dll_path)) {
-            logger().error(std::string(DLL_FILE) + " not found at " + st.dll_path + " after download attempt.");
+            logger().error(std::string(DLL_FILE) + " not found at " + DLL_PATH() + " after download attempt.");
             return;
         }
         load_library(st.dll_path);
@@ -127,7 +137,11 @@ void speak(const std::string& text) {
 }
 
 std::string URL() { return settings().url; }
-std::string DLL_PATH() { return state().dll_path; }
+std::string DLL_PATH() { return platform::fs::path_to_utf8(state().dll_path); }
+
+void set_between_check_and_load_for_tests(std::function<void()> hook) {
+    between_check_and_load() = std::move(hook);
+}
 
 void reset_for_tests() {
     auto& st = state();

@@ -2,6 +2,8 @@
 // Module state shared by the files of the speech module. Written by the set-up on the main thread
 // before other threads exist; read from any thread afterwards.
 #include <atomic>
+#include <optional>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace nvda::detail {
 using SpeakFn = int (*)(const char16_t*);
 
 struct State {
-    std::string dll_path;
+    std::filesystem::path dll_path;
     platform::library::Handle nvda_lib = nullptr;
     std::atomic<SpeakFn> speak_fn{nullptr};
     std::atomic<bool> loaded{false};
@@ -33,8 +35,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws VerificationError when the file at `path` is not trusted.
-void verify_library(const std::string& path);
+// Throws VerificationError when a library file of this SHA-256 digest is not trusted; nothing
+// stands for a file that cannot be read.
+void verify_digest(const std::optional<std::string>& digest);
 
 // The two lines of a library that is not loaded: refused by verification or by the system.
 void log_refused_load(const std::string& why);

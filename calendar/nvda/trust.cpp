@@ -8,7 +8,6 @@
 
 #include "build_settings.h"
 #include "nvda.h"
-#include "platform/digest.h"
 #include "state.h"
 
 namespace nvda {
@@ -53,8 +52,7 @@ bool is_trusted_digest(const std::string& hex) {
 }
 
 namespace detail {
-void verify_library(const std::string& path) {
-    auto digest = platform::digest::sha256_file_hex(path);
+void verify_digest(const std::optional<std::string>& digest) {
     if (!digest) throw VerificationError("the file cannot be read");
     if (!is_trusted_digest(*digest))
         throw VerificationError("its SHA-256 digest " + *digest + " is not a trusted one");

@@ -1,12 +1,15 @@
 #include "sounds.h"
 
 #include <cctype>
-#include <limits>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
+#include "log.h"
 #include "nvda.h"
 #include "platform/fs.h"
 #include "platform/sound.h"
@@ -47,15 +50,32 @@ std::optional<std::string> resolve_variant(const std::string& sound_file) {
     return base_name + std::to_string(draw(*max_number)) + ".wav";
 }
 
+// Said once for a program folder: every later sound from it would say the same.
+void report_no_short_name(const platform::sound::NoShortName& e) {
+    static auto* mutex = new std::mutex;  // never destroyed: play workers may outlive the program
+    static auto* told = new std::set<std::filesystem::path>;
+    {
+        std::lock_guard<std::mutex> lock(*mutex);
+        if (!told->insert(platform::fs::program_dir()).second) return;
+    }
+    vlog::get("root").warning(std::string("Sounds may stay silent: ") + e.what() + ".");
+}
+
+std::filesystem::path resource_file(const std::string& filename) {
+    return platform::fs::program_dir() / "sounds" / platform::fs::path_from_utf8(filename);
+}
+
 void play_in_thread(const std::string& sound_file) {
     try {
         platform::sound::stop();
-        std::string sound_path = get_resource_path(sound_file);
+        auto sound_path = resource_file(sound_file);
         std::error_code ec;
         if (std::filesystem::exists(sound_path, ec))
             platform::sound::play_async(sound_path);
         else
             speak("Sound file '" + sound_file + "' not found.");
+    } catch (const platform::sound::NoShortName& e) {
+        report_no_short_name(e);
     } catch (...) {
         // A sound that cannot be played is not worth interrupting the user for.
     }
@@ -81,7 +101,7 @@ void play(const std::string& sound_file) {
 }
 
 std::string get_resource_path(const std::string& filename) {
-    return (platform::fs::program_dir() / "sounds" / filename).string();
+    return platform::fs::path_to_utf8(resource_file(filename));
 }
 
 void speak(const std::string& text) { nvda::speak(text); }

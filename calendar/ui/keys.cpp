@@ -19,30 +19,37 @@ namespace {
 
 using Command = void (*)(CalendarFrame&);
 
+// When a command opens a modal dialog. Run inside the key's own handling, the dialog would get
+// what the system still makes of that key press: on Windows the character of the key, typed into
+// the dialog's first field ("b" in the feedback title). Such a command runs once the key press has
+// been handled, from the window's queue.
+enum class Opens { nothing, dialog };
+
 struct KeyCommand {
     int key_code;
     Command run;
+    Opens opens;
 };
 
 // Key codes of the letters are those of the upper-case characters, whatever Shift says.
 const KeyCommand LETTER_COMMANDS[] = {
-    {'L', [](CalendarFrame& f) { f.show_language_dialog(); }},
-    {'C', [](CalendarFrame& f) { f.show_country_dialog(); }},
-    {'R', [](CalendarFrame& f) { f.refresh_holiday_data_threaded(); }},
-    {'F', [](CalendarFrame& f) { f.show_filter_dialog(); }},
-    {'I', [](CalendarFrame& f) { f.show_event_history(); }},
-    {'Q', [](CalendarFrame& f) { f.Close(); }},
-    {'H', [](CalendarFrame& f) { nvda::speak(f.get_instructions_text()); }},
-    {'T', [](CalendarFrame& f) { f._announce_time(); }},
-    {'B', [](CalendarFrame& f) { f.onFeedback_handler(nullptr); }},
-    {'U', [](CalendarFrame& f) { f.onRunUpdater_handler(nullptr); }},
+    {'L', [](CalendarFrame& f) { f.show_language_dialog(); }, Opens::dialog},
+    {'C', [](CalendarFrame& f) { f.show_country_dialog(); }, Opens::dialog},
+    {'R', [](CalendarFrame& f) { f.refresh_holiday_data_threaded(); }, Opens::nothing},
+    {'F', [](CalendarFrame& f) { f.show_filter_dialog(); }, Opens::dialog},
+    {'I', [](CalendarFrame& f) { f.show_event_history(); }, Opens::dialog},
+    {'Q', [](CalendarFrame& f) { f.Close(); }, Opens::dialog},
+    {'H', [](CalendarFrame& f) { nvda::speak(f.get_instructions_text()); }, Opens::nothing},
+    {'T', [](CalendarFrame& f) { f._announce_time(); }, Opens::nothing},
+    {'B', [](CalendarFrame& f) { f.onFeedback_handler(nullptr); }, Opens::dialog},
+    {'U', [](CalendarFrame& f) { f.onRunUpdater_handler(nullptr); }, Opens::nothing},
 };
 
 const KeyCommand PLAIN_KEY_COMMANDS[] = {
-    {WXK_SPACE,
-     [](CalendarFrame& f) { f._start_holiday_info_worker(f.current_date, true, "view.wav"); }},
-    {WXK_RETURN, [](CalendarFrame& f) { f.search_holiday_online_threaded(); }},
-    {WXK_ESCAPE, [](CalendarFrame& f) { f.Close(); }},
+    {WXK_SPACE, [](CalendarFrame& f) { f._start_holiday_info_worker(f.current_date, true, "view.wav"); },
+     Opens::nothing},
+    {WXK_RETURN, [](CalendarFrame& f) { f.search_holiday_online_threaded(); }, Opens::nothing},
+    {WXK_ESCAPE, [](CalendarFrame& f) { f.Close(); }, Opens::dialog},
 };
 
 struct NavigationStep {
@@ -83,30 +90,45 @@ std::string time_now_in_zone(const std::string& zone_name) {
     return std::string(buf, std::strftime(buf, sizeof buf, format, &tm));
 }
 
+// Everything a key sets off on the GUI thread is one operation: a year is loaded once. A failure
+// ends that operation only, and the window stays usable.
+template <typename Work>
+void run_key_operation(CalendarFrame& f, Work work) {
+    navigation::Operation operation(f.year_loads_of_operation);
+    try {
+        work();
+    } catch (const std::exception& e) {
+        ui::logger().error(std::string("Failure while handling a key: ") + e.what());
+        nvda::speak(f._("The command failed."));
+    }
+}
+
+void run_command(CalendarFrame& f, const KeyCommand& command) {
+    if (command.opens == Opens::nothing) return command.run(f);
+    // A call queued on the window is dropped with it; a window already closing opens nothing more.
+    f.CallAfter([&f, run = command.run] {
+        if (!f.IsBeingDeleted()) run_key_operation(f, [&] { run(f); });
+    });
+}
+
 }  // namespace
 
 void CalendarFrame::on_key_down(wxKeyEvent& event) {
     const int key_code = event.GetKeyCode();
     const bool modifier = event.AltDown() || event.ControlDown();
     bool action_taken = false;
-    // Everything this key sets off on the GUI thread is one operation: a year is loaded once.
-    navigation::Operation operation(year_loads_of_operation);
-    try {
+    run_key_operation(*this, [&] {
         _ = config::get_translation_func();
         const KeyCommand* command = modifier ? nullptr : find_key(LETTER_COMMANDS, key_code);
         if (!command) command = find_key(PLAIN_KEY_COMMANDS, key_code);
         if (command) {
             action_taken = true;
-            command->run(*this);
+            run_command(*this, *command);
         } else if (const NavigationStep* nav = find_key(NAVIGATION_STEPS, key_code)) {
             action_taken = true;
             _move_shown_date(nav->step);
         }
-    } catch (const std::exception& e) {
-        // The window stays usable: only this key press ends.
-        ui::logger().error(std::string("Failure while handling a key: ") + e.what());
-        nvda::speak(_("The command failed."));
-    }
+    });
     if (!action_taken) event.Skip();
 }
 

@@ -17,7 +17,7 @@ namespace {
 void run_updater(const std::string& updater_path, const std::string& updater_url) {
     const config::TranslationFunc _ = config::get_translation_func();
     try {
-        if (!std::filesystem::exists(std::filesystem::u8path(updater_path))) {
+        if (!std::filesystem::exists(platform::fs::path_from_utf8(updater_path))) {
             nvda::speak(_("Updater.exe not found..."));
             sounds::play("error.wav");
             ui::logger().debug("File not found: " + updater_path);
@@ -43,7 +43,7 @@ void CalendarFrame::run_updater_thread_logic(std::string updater_path, std::stri
 
 void CalendarFrame::onRunUpdater_handler(wxEvent*) {
     _ = config::get_translation_func();
-    std::string updater_path = (platform::fs::program_dir() / "Updater.exe").u8string();
+    std::string updater_path = platform::fs::path_to_utf8(platform::fs::program_dir() / "Updater.exe");
     std::string updater_url = build_settings::UPDATE_BASE_URL;
     ui::start_worker([updater_path, updater_url] { run_updater(updater_path, updater_url); });
 }

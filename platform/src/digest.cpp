@@ -2,12 +2,12 @@
 // every system; the digest itself is the system's (hasher.h).
 #include "platform/digest.h"
 
-#include <cerrno>
-#include <fstream>
+#include <cstdint>
 #include <system_error>
 #include <vector>
 
 #include "hasher.h"
+#include "input_file.h"
 
 namespace platform::digest {
 namespace {
@@ -25,35 +25,30 @@ std::string bytes_hex(Algorithm algorithm, const std::string& bytes) {
     return h.hex();
 }
 
-std::system_error read_failure(const std::filesystem::path& path) {
-    return std::system_error(errno ? errno : EIO, std::generic_category(), path.string());
-}
-
+// Read through the open file, which is never a FIFO or a device (input_file.h): a digest of one
+// would wait for a writer or never end.
 std::string file_hex(Algorithm algorithm, const std::filesystem::path& path, std::size_t chunk) {
-    Hasher h(algorithm);
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw read_failure(path);
-    std::vector<char> buf(chunk > 0 ? chunk : 1);
-    for (;;) {
-        in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-        auto got = in.gcount();
-        if (got <= 0) break;
-        h.update(buf.data(), static_cast<std::size_t>(got));
-    }
-    if (in.bad()) throw read_failure(path);
-    return h.hex();
+    platform::fs::InputFile in(path);
+    return file_hex(algorithm, in, chunk);
 }
 
 }  // namespace
+
+std::string file_hex(Algorithm algorithm, platform::fs::InputFile& in, std::size_t chunk) {
+    Hasher h(algorithm);
+    std::vector<char> buf(chunk > 0 ? chunk : 1);
+    std::uint64_t at = 0;
+    while (std::size_t got = in.read_at(at, buf.data(), buf.size())) {
+        h.update(buf.data(), got);
+        at += got;
+    }
+    return h.hex();
+}
 
 std::string sha256_hex(const std::string& bytes) { return bytes_hex(Algorithm::sha256, bytes); }
 std::string sha1_hex(const std::string& bytes) { return bytes_hex(Algorithm::sha1, bytes); }
 
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path) {
-    // A FIFO would wait for a writer and a device never ends: only regular files are digested.
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     try {
         return file_hex(Algorithm::sha256, path, 65536);
     } catch (const std::system_error&) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <system_error>
 
 #include "platform/fs.h"
 
@@ -35,7 +34,9 @@ std::string too_large(std::uint64_t bound) {
 // One transfer: the status decides whether the temporary file is made, the pieces go to it.
 class Receiver {
 public:
-    Receiver(const fs::path& target, const Options& options) : target_(target), tmp_(target), options_(options) {}
+    Receiver(const fs::path& target, const Options& options) : tmp_(target), options_(options) {
+        if (options_.permissions) tmp_.set_permissions(*options_.permissions);
+    }
 
     bool accept(const http::Response& r) {
         if (r.status < 200 || r.status > 299) return false;
@@ -59,26 +60,12 @@ public:
         if (announced_ && tmp_.size() != *announced_)
             throw SizeError("incomplete download: " + std::to_string(tmp_.size()) + " of " +
                             std::to_string(*announced_) + " bytes");
-        tmp_.close();
+        tmp_.finish();
         if (options_.check) options_.check(tmp_.path());
-        set_permissions();
         tmp_.commit();
     }
 
 private:
-    void set_permissions() {
-        std::error_code ec;
-        auto perms = options_.permissions;
-        if (!perms) {
-            auto st = fs::status(target_, ec);
-            if (ec || !fs::exists(st)) return;
-            perms = st.permissions();
-        }
-        fs::permissions(tmp_.path(), *perms, ec);
-        if (ec) throw std::runtime_error("cannot set the permissions of " + tmp_.path().string() + ": " + ec.message());
-    }
-
-    fs::path target_;
     platform::fs::TempFile tmp_;
     const Options& options_;
     std::optional<std::uint64_t> announced_;

@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+namespace platform::fs {
+class InputFile;
+}
+
 namespace platform::digest {
 
 enum class Algorithm { sha1, sha256 };
@@ -25,5 +29,9 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// The digest of everything in an open file, read in pieces of `chunk` bytes. Throws
+// std::system_error when it cannot be read.
+std::string file_hex(Algorithm algorithm, platform::fs::InputFile& in, std::size_t chunk);
 
 }  // namespace platform::digest

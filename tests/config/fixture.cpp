@@ -23,7 +23,8 @@ void ConfigTest::TearDown() {
 }
 
 void ConfigTest::install_shipped_catalogue(const std::string& lang) const {
-    auto shipped = std::filesystem::path(VK_BUILD_DIR) / "locales" / lang / "LC_MESSAGES" / "messages.mo";
+    auto shipped = std::filesystem::path(VK_BUILD_DIR) / "locales" / platform::fs::path_from_utf8(lang) /
+                   "LC_MESSAGES" / "messages.mo";
     ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
     std::filesystem::create_directories(catalogue_file(lang).parent_path());
     std::filesystem::copy_file(shipped, catalogue_file(lang), std::filesystem::copy_options::overwrite_existing);

@@ -10,6 +10,7 @@
 
 #include "config.h"
 #include "catalogue_file.h"
+#include "platform/fs.h"
 #include "testkit.h"
 
 using testkit::mo_bytes;
@@ -21,7 +22,7 @@ protected:
 
     std::filesystem::path config_file() const { return dir / "config.ini"; }
     std::filesystem::path catalogue_file(const std::string& lang) const {
-        return dir / "locales" / lang / "LC_MESSAGES" / "messages.mo";
+        return dir / "locales" / platform::fs::path_from_utf8(lang) / "LC_MESSAGES" / "messages.mo";
     }
     void write_config(const std::string& bytes) const { testkit::write_all(config_file(), bytes); }
     std::string config_text() const { return testkit::read_all(config_file()); }

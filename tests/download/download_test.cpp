@@ -12,6 +12,7 @@
 #include "fake_endpoint.h"
 #include "hostile_replies.h"
 #include "platform/download.h"
+#include "platform/fs.h"
 #include "platform/os.h"
 #include "testkit.h"
 
@@ -59,7 +60,8 @@ protected:
     std::string url(const std::string& path) const { return running_->url(path); }
     std::vector<std::string> folder() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_.path())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_.path()))
+            names.push_back(platform::fs::path_to_utf8(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -82,7 +84,8 @@ TEST_F(Download, WholeBodyTakesTheTargetsNameAfterTheCheckWithProgressPerPiece) 
     o.max_bytes = BODY.size();  // exactly at the bound is allowed
     o.on_progress = [&](std::size_t n) { pieces.push_back(n); };
     o.check = [&](const fs::path& tmp) {
-        checked = testkit::read_all(tmp);
+        // Read as the programs' checks read it: the file is still held for its writer.
+        checked = platform::fs::read_file(tmp).value_or("");
         EXPECT_EQ(testkit::read_all(target_), "installed") << "checked before it takes the name";
     };
     auto r = dl::download_file(url("/file"), target_, o);

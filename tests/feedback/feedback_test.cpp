@@ -4,6 +4,7 @@
 #include <date/date.h>
 
 #include "feedback.h"
+#include "platform/fs.h"
 #include "platform/sysinfo.h"
 #include "testkit.h"
 
@@ -23,25 +24,26 @@ TEST(Attachment, PathsThatDoNotQualifyArePassedOver) {
     testkit::write_all(dir / "upper.LOG", "x");
     testkit::write_all(dir / "notes.txt", "x");
     testkit::write_all(dir / "app.log.txt", "x");
-    for (std::string path : {std::string(), (dir / "upper.LOG").string(), (dir / "notes.txt").string(),
-                             (dir / "app.log.txt").string(), (dir / "deleted.log").string()})
+    for (std::string path :
+         {std::string(), platform::fs::path_to_utf8(dir / "upper.LOG"), platform::fs::path_to_utf8(dir / "notes.txt"),
+          platform::fs::path_to_utf8(dir / "app.log.txt"), platform::fs::path_to_utf8(dir / "deleted.log")})
         EXPECT_FALSE(feedback::read_attachment(path).has_value()) << path;
 }
 
 TEST(Attachment, UnreadableOrOversizedFileIsARefusalWithItsReason) {
     testkit::TempDir dir;
     std::filesystem::create_directory(dir / "folder.log");
-    EXPECT_THROW(feedback::read_attachment((dir / "folder.log").string()), feedback::ReadError);
+    EXPECT_THROW(feedback::read_attachment(platform::fs::path_to_utf8(dir / "folder.log")), feedback::ReadError);
 
     testkit::write_all(dir / "big.log", std::string(feedback::MAX_ATTACHMENT_BYTES + 1, 'a'));
     try {
-        feedback::read_attachment((dir / "big.log").string());
+        feedback::read_attachment(platform::fs::path_to_utf8(dir / "big.log"));
         ADD_FAILURE() << "an oversized file was read";
     } catch (const feedback::ReadError& e) {
         EXPECT_NE(std::string(e.what()).find("larger than 5 MB"), std::string::npos) << e.what();
     }
     testkit::write_all(dir / "edge.log", std::string(feedback::MAX_ATTACHMENT_BYTES, 'a'));
-    EXPECT_EQ(feedback::read_attachment((dir / "edge.log").string())->text.size(),
+    EXPECT_EQ(feedback::read_attachment(platform::fs::path_to_utf8(dir / "edge.log"))->text.size(),
               feedback::MAX_ATTACHMENT_BYTES);
 }
 
@@ -68,13 +70,28 @@ TEST(Payload, AttachmentFieldsFollowTheFileContent) {
     for (const auto& c : cases) {
         auto path = dir / "app.log";
         testkit::write_all(path, c.bytes);
-        auto attachment = feedback::read_attachment(path.string());
+        auto attachment = feedback::read_attachment(platform::fs::path_to_utf8(path));
         ASSERT_TRUE(attachment.has_value()) << c.name;
         json p = feedback::build_payload("pc", "t", "m", attachment, json::object());
         EXPECT_EQ(p["file_attached"], c.attached) << c.name;
         EXPECT_EQ(p["file_name"], "app.log") << c.name;
         EXPECT_EQ(p["file_content"], c.content) << c.name;
     }
+}
+
+// A log picked in a folder of the user's, its own name beyond ASCII too: found, read, and named
+// by its file name as the user sees it.
+TEST(Payload, ALogInAFolderBeyondAsciiIsAttachedUnderItsName) {
+    testkit::TempDir dir;
+    const std::string name = "Prot\xC3\xA9kol \xE6\x97\xA5\xE5\xBF\x97.log";
+    auto path = dir / "Dokumente \xC3\x84" / platform::fs::path_from_utf8(name);
+    testkit::write_all(path, "line\n");
+    auto attachment = feedback::read_attachment(platform::fs::path_to_utf8(path));
+    ASSERT_TRUE(attachment.has_value());
+    json p = feedback::build_payload("pc", "t", "m", attachment, json::object());
+    EXPECT_EQ(p["file_attached"], true);
+    EXPECT_EQ(p["file_name"], name);
+    EXPECT_EQ(p["file_content"], Lines{"line"});
 }
 
 TEST(Payload, KeysComeInTheOrderTheServerReads) {

@@ -9,6 +9,7 @@
 #include "fake_endpoint.h"
 #include "filedater.h"
 #include "log.h"
+#include "platform/fs.h"
 #include "signing.h"
 #include "hostile_replies.h"
 #include "testkit.h"
@@ -130,7 +131,8 @@ protected:
     std::string last_line() const { return lines.empty() ? "" : lines.back(); }
     std::vector<std::string> folder_entries() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(platform::fs::path_to_utf8(e.path().filename()));
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -121,7 +121,10 @@ TEST_F(CacheFile, EverySaveDrawsANewNonceAndBothFilesLoad) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() ), {}), 2);  // config.ini, data.dat
 }
 
-std::string data_file(const std::string& name) { return testkit::read_all(std::string(VK_SOURCE_DIR) + "/tests/data/" + name); }
+std::string data_file(const std::string& name) {
+    return testkit::read_all(std::filesystem::path(VK_SOURCE_DIR) / "tests" / "data" /
+                             platform::fs::path_from_utf8(name));
+}
 
 // A data.dat carried from one system to the other keeps the user's caches (tests/data).
 TEST_F(CacheFile, FilesMadeOnEitherSystemLoad) {
@@ -186,7 +189,7 @@ TEST_F(CacheFile, AnUnusableFileLeavesBothCachesEmptyAndTheFileAsItWas) {
     store_raw("en", "{}");
     holidays::save_global_cache_to_disk();
     const std::string good = testkit::read_all(cache_file());
-    const std::string path = holidays::ENCRYPTED_CACHE_FILEPATH().string();
+    const std::string path = platform::fs::path_to_utf8(holidays::ENCRYPTED_CACHE_FILEPATH());
 
     for (const auto& c : cases) {
         const std::string bad = c.make(good);
@@ -224,7 +227,7 @@ TEST_F(CacheFile, AnUnusableFileIsLoggedInOneShortLineOfText) {
         {"raw bytes", "{\"nonce\": \"\xff\xfe\x01\x1b\"}", false},
         {"control characters", "{\"nonce\": \"\x01\x1b[2J\"}", false},
     };
-    const std::size_t path_size = holidays::ENCRYPTED_CACHE_FILEPATH().string().size();
+    const std::size_t path_size = platform::fs::path_to_utf8(holidays::ENCRYPTED_CACHE_FILEPATH()).size();
     for (const auto& [name, bad, cut] : cases) {
         testkit::write_all(cache_file(), bad);
         clear_log();
@@ -315,8 +318,8 @@ TEST_F(CacheFile, AFolderThatCannotBeWrittenLogsEachSaveAndKeepsTheCaches) {
     holidays::save_global_cache_to_disk();
     const auto logged = lines();
     ASSERT_EQ(logged.size(), 1u);
-    const std::string expected =
-        "ERROR - holidays - Error saving encrypted cache to " + (dir / "missing" / "data.dat").string() + ": ";
+    const std::string expected = "ERROR - holidays - Error saving encrypted cache to " +
+                                 platform::fs::path_to_utf8(dir / "missing" / "data.dat") + ": ";
     EXPECT_EQ(logged[0].rfind(expected, 0), 0u) << logged[0];
     EXPECT_EQ(raw_keys(), std::vector<std::string>{"en"});
 }

@@ -118,11 +118,12 @@ void HolidayTest::forget_raw(const std::string& lang) {
 }
 
 void HolidayTest::install_shipped_catalogue(const std::string& lang) const {
-    const auto rel = std::filesystem::path("locales") / lang / "LC_MESSAGES" / "messages.mo";
+    const auto rel =
+        std::filesystem::path("locales") / platform::fs::path_from_utf8(lang) / "LC_MESSAGES" / "messages.mo";
     const auto shipped = std::filesystem::path(VK_BUILD_DIR) / rel;
     ASSERT_TRUE(std::filesystem::exists(shipped)) << shipped;
-    std::filesystem::create_directories((dir / rel.string()).parent_path());
-    std::filesystem::copy_file(shipped, dir / rel.string(), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::create_directories((dir.path() / rel).parent_path());
+    std::filesystem::copy_file(shipped, dir.path() / rel, std::filesystem::copy_options::overwrite_existing);
 }
 
 std::string holiday(const std::string& date, const std::string& local_name, const std::string& type) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/env.h"
 #include "platform/http.h"
 
 namespace {
@@ -17,10 +18,9 @@ namespace http = platform::http;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+// Through the environment's UTF-8 road: the fakes' folder name holds letters that the ANSI code
+// page of a narrow getenv would lose.
+std::string env(const char* name) { return platform::env::get(name).value_or(""); }
 
 enum class Kind { none, status, network, timed_out, other };
 

@@ -3,6 +3,7 @@
 #include "fake_servers.h"
 #include "hostile_replies.h"
 #include "fixture.h"
+#include "platform/fs.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,7 +30,7 @@ protected:
                 testing::AllOf(StartsWith("ERROR Failed to download " + DLL + ": "), testing::HasSubstr(reason)),
                 "ERROR Please manually download '" + DLL + "' and place it in the application directory.",
                 "ERROR Cannot proceed without " + DLL + ".",
-                "ERROR " + DLL + " not found at " + dll().string() + " after download attempt."};
+                "ERROR " + DLL + " not found at " + platform::fs::path_to_utf8(dll()) + " after download attempt."};
     }
     // Nothing of a failed download may stay in the working directory.
     void expect_folder_empty() const { EXPECT_TRUE(fs::is_empty(work_.path())); }
@@ -53,10 +54,11 @@ TEST_F(NvdaDownload, MissingLibraryIsFetchedIntoTheWorkingDirectoryAndLoaded) {
     EXPECT_TRUE(nvda::NVDA_LOADED());
     EXPECT_EQ(testkit::read_all(dll()), bytes);
     EXPECT_TRUE(fs::is_empty(program.path()));
-    EXPECT_THAT(lines(), ElementsAreArray(std::vector<std::string>{"WARNING " + DLL + " not found. Attempting to download...",
-                                           "INFO Attempting to download " + DLL + " from " + url_ + "...",
-                                           "INFO " + DLL + " downloaded successfully to " + dll().string() + ".",
-                                           "INFO NVDA Controller DLL loaded successfully."}));
+    EXPECT_THAT(lines(), ElementsAreArray(std::vector<std::string>{
+                             "WARNING " + DLL + " not found. Attempting to download...",
+                             "INFO Attempting to download " + DLL + " from " + url_ + "...",
+                             "INFO " + DLL + " downloaded successfully to " + platform::fs::path_to_utf8(dll()) + ".",
+                             "INFO NVDA Controller DLL loaded successfully."}));
 }
 
 TEST_F(NvdaDownload, ErrorStatusLeavesSpeechOffAndNoFile) {

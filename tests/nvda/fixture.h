@@ -66,7 +66,7 @@ protected:
         }
         return false;
     }
-    fs::path dll() const { return work_.path() / DLL; }
+    fs::path dll() const { return work_ / DLL; }
     std::string recorder_bytes() const { return testkit::read_all(testkit::speech_recorder_library()); }
 
     testkit::TempDir work_;

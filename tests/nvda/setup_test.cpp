@@ -1,8 +1,10 @@
 // The speech library's set-up through the real loading path: the file in the working directory,
 // the digest check, the loader, the export look-up, and the log lines of each outcome.
+#include <fstream>
 #include <functional>
 
 #include "fixture.h"
+#include "platform/fs.h"
 #include "platform/os.h"
 
 namespace nvda_test {
@@ -17,14 +19,14 @@ TEST_F(NvdaSetup, TrustedLibraryInWorkingDirectoryLoads) {
     testkit::install_speech_recorder(work_.path());
     nvda::setup();
     EXPECT_TRUE(nvda::NVDA_LOADED());
-    EXPECT_EQ(nvda::DLL_PATH(), dll().string());
+    EXPECT_EQ(nvda::DLL_PATH(), platform::fs::path_to_utf8(dll()));
     EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
 }
 
 TEST_F(NvdaSetup, LibraryBuiltBesideTheProgramIsTrustedByDefault) {
     if (platform::os::is_windows)
         GTEST_SKIP() << "the Windows build makes no speech library of its own: it loads NVDA's";
-    fs::copy_file(fs::path(VK_BUILD_DIR) / DLL, dll());
+    fs::copy_file(fs::path(VK_BUILD_DIR) / nvda::DLL_FILE, dll());
     nvda::setup();
     EXPECT_TRUE(nvda::NVDA_LOADED());
     EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
@@ -51,7 +53,7 @@ TEST_P(RefusedLibrary, LeavesSpeechOff) {
     if (c.trust) nvda::add_trusted_digest(digest_of(dll()));
     nvda::setup();
     EXPECT_FALSE(nvda::NVDA_LOADED());
-    std::string reason = *c.reason ? c.reason : dll().string();
+    std::string reason = *c.reason ? c.reason : platform::fs::path_to_utf8(dll());
     if (!platform::os::is_windows && !*c.reason) reason += std::string(": ") + c.dlopen_wording;
     std::vector<Matcher<std::string>> expected = {
         testing::AllOf(StartsWith("ERROR Failed to load " + DLL + ": "), HasSubstr(reason),
@@ -94,6 +96,35 @@ TEST_F(NvdaSetup, LibraryWithoutTheSpeakingExportKeepsSpeechOff) {
     EXPECT_THAT(lines(), ElementsAreArray({"ERROR " + DLL +
                                            " loaded but 'nvdaController_speakText' function not found. "
                                            "It might be the wrong DLL."}));
+}
+
+// The library is held from its check to its load, so a trusted library swapped for another right
+// after the check (here for one without the speaking export, trusted too) is not the one loaded.
+// Windows refuses the swap, and every write, while the file is held; a POSIX system lets the
+// swap happen and loads the file it checked all the same.
+TEST_F(NvdaSetup, LibrarySwappedRightAfterTheCheckIsNotTheOneLoaded) {
+    testkit::install_speech_recorder(work_.path());
+    const auto other = work_.path() / "other.dll";
+    fs::copy_file(testkit::no_export_library(), other);
+    nvda::add_trusted_digest(digest_of(other));
+    bool swapped = false, hook_ran = false;
+    nvda::set_between_check_and_load_for_tests([&] {
+        hook_ran = true;
+        std::error_code ec;
+        fs::rename(other, dll(), ec);
+        swapped = !ec;
+        if (platform::os::is_windows) {
+            std::ofstream write(dll(), std::ios::binary | std::ios::app);
+            EXPECT_FALSE(write.is_open()) << "written while held";
+        }
+    });
+    nvda::setup();
+    nvda::set_between_check_and_load_for_tests(nullptr);
+    EXPECT_TRUE(hook_ran);
+    EXPECT_EQ(swapped, !platform::os::is_windows);
+    EXPECT_TRUE(nvda::NVDA_LOADED());
+    // The file put in its place has no speaking function: loading it would have said so.
+    EXPECT_THAT(lines(), ElementsAreArray({"INFO NVDA Controller DLL loaded successfully."}));
 }
 
 }  // namespace

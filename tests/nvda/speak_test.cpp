@@ -6,6 +6,7 @@
 
 #include "fixture.h"
 #include "platform/env.h"
+#include "platform/fs.h"
 
 namespace nvda_test {
 namespace {
@@ -152,7 +153,7 @@ TEST_F(NvdaSpeaking, StatusOfTheLibraryIsNeitherLoggedNorRetried) {
 // then appends what it says to the file its environment names, one text a line.
 TEST_F(NvdaSpeaking, TextsAlsoGoToTheFileTheEnvironmentNames) {
     const auto file = work_.path() / "spoken.txt";
-    platform::env::set("VELKARO_TEST_SPOKEN_FILE", file.u8string());
+    platform::env::set("VELKARO_TEST_SPOKEN_FILE", platform::fs::path_to_utf8(file));
     nvda::speak("Tahun Baru Imlek — 2577 ✓");
     ASSERT_TRUE(testkit::wait_for_spoken(1));
     nvda::speak("second");

@@ -2,6 +2,7 @@
 
 #include "echo_kit.h"
 #include "platform/browser.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "testkit.h"
 
@@ -17,7 +18,7 @@ struct Opener : ::testing::Test {
 // The address reaches the opener as one argument, however it is made.
 TEST_F(Opener, GetsTheAddressAsOneArgument) {
     auto opener = echo_kit::copy_echo(dir / "browser folder", "opener");
-    browser::set_opener(opener.u8string());
+    browser::set_opener(platform::fs::path_to_utf8(opener));
     const std::string url = "https://www.google.com/search?q=hari \"libur\"&hl=id";
     browser::open_url(url);
     auto record = echo_kit::wait_for_record(opener);
@@ -26,7 +27,7 @@ TEST_F(Opener, GetsTheAddressAsOneArgument) {
 }
 
 TEST_F(Opener, AnOpenerThatIsNotThereIsAnError) {
-    browser::set_opener((dir / "absent-opener").u8string());
+    browser::set_opener(platform::fs::path_to_utf8(dir / "absent-opener"));
     EXPECT_THROW(browser::open_url("https://www.google.com/"), platform::process::Error);
     browser::set_opener("velkaro-no-such-opener");
     EXPECT_THROW(browser::open_url("https://www.google.com/"), platform::process::Error);

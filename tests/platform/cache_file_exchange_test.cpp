@@ -7,11 +7,15 @@
 #include "platform/base64.h"
 #include "platform/cipher.h"
 #include "platform/digest.h"
+#include "platform/fs.h"
 #include "testkit.h"
 
 namespace {
 
-std::string data_file(const std::string& name) { return testkit::read_all(std::string(VK_SOURCE_DIR) + "/tests/data/" + name); }
+std::string data_file(const std::string& name) {
+    return testkit::read_all(std::filesystem::path(VK_SOURCE_DIR) / "tests" / "data" /
+                             platform::fs::path_from_utf8(name));
+}
 
 TEST(CacheFileExchange, FilesMadeOnEitherSystemOpenHere) {
     const auto key = platform::digest::from_hex(data_file("cache-file-key.txt"));

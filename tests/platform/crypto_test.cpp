@@ -7,6 +7,7 @@
 #include "platform/base64.h"
 #include "platform/cipher.h"
 #include "platform/digest.h"
+#include "platform/fs.h"
 #include "platform/signature.h"
 #include "testkit.h"
 
@@ -39,7 +40,7 @@ TEST(Digest, TextsGiveThePublishedDigests) {
 
 TEST(Digest, FilesAreReadWholeInPiecesUnderAnyName) {
     testkit::TempDir dir;
-    const auto file = dir.path() / u8path("Pembaru \xC3\xA9 \xE6\x97\xA5.exe");
+    const auto file = dir.path() / platform::fs::path_from_utf8("Pembaru \xC3\xA9 \xE6\x97\xA5.exe");
     testkit::write_all(file, std::string(1000000, 'a'));
     EXPECT_EQ(platform::digest::sha1_file_hex(file, 4096), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
     EXPECT_EQ(platform::digest::sha1_file_hex(file, 1), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");

@@ -11,7 +11,7 @@ namespace echo_kit {
 std::filesystem::path copy_echo(const std::filesystem::path& folder, const std::string& name) {
     std::filesystem::path original = VK_ARGS_ECHO;
     std::filesystem::create_directories(folder);
-    auto copy = folder / std::filesystem::u8path(name + original.extension().u8string());
+    auto copy = folder / platform::fs::path_from_utf8(name + platform::fs::path_to_utf8(original.extension()));
     std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing);
     return copy;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/fs.h"
 #include "platform/library.h"
 #include "testkit.h"
 
@@ -23,9 +24,9 @@ TEST(Library, RefusesWhatIsNoLibraryWithTheSystemsReason) {
     for (const auto& file : {dir / "absent.dll", dir / "broken.dll"}) {
         try {
             library::load(file);
-            ADD_FAILURE() << "loaded " << file.u8string();
+            ADD_FAILURE() << "loaded " << platform::fs::path_to_utf8(file);
         } catch (const library::LoadError& e) {
-            EXPECT_STRNE(e.what(), "") << file.u8string();
+            EXPECT_STRNE(e.what(), "") << platform::fs::path_to_utf8(file);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "echo_kit.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "testkit.h"
 
@@ -22,7 +23,7 @@ std::optional<process::Entry> entry_of(long pid) {
 struct RunningCalendar : ::testing::Test {
     void SetUp() override {
         program = echo_kit::copy_echo(dir.path(), "Velkaro");
-        process::start_detached({program.u8string(), "--stay"});
+        process::start_detached({platform::fs::path_to_utf8(program), "--stay"});
         auto record = echo_kit::wait_for_record(program);
         ASSERT_TRUE(record) << "the program did not run";
         pid = record->pid;
@@ -51,7 +52,7 @@ TEST(ProcessList, IsInAscendingOrderOfIdAndHoldsThisProgram) {
 TEST_F(RunningCalendar, IsListedByItsFileNameThenEndedAndWaitedFor) {
     auto listed = entry_of(pid);
     ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->image_name, program.filename().u8string());
+    EXPECT_EQ(listed->image_name, platform::fs::path_to_utf8(program.filename()));
     process::terminate(pid);
     EXPECT_NO_THROW(process::wait_for_exit(pid, 5s));
     // Once ended it is no longer the calendar (at most an entry without a name while it is reaped).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "echo_kit.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "testkit.h"
 
@@ -29,7 +30,7 @@ const std::vector<std::string> tricky_arguments = {
 TEST(StartDetached, EveryArgumentArrivesAsGivenFromAFolderWithBlanks) {
     testkit::TempDir dir;
     auto program = echo_kit::copy_echo(dir / "a folder with blanks", "echo with blanks");
-    std::vector<std::string> argv{program.u8string()};
+    std::vector<std::string> argv{platform::fs::path_to_utf8(program)};
     argv.insert(argv.end(), tricky_arguments.begin(), tricky_arguments.end());
     process::start_detached(argv);
     auto record = echo_kit::wait_for_record(program);
@@ -42,9 +43,9 @@ TEST(StartDetached, RefusesWhatCannotBeStarted) {
     testkit::write_all(dir / "notes.exe", "not a program at all\n");
     for (const std::vector<std::string>& argv : {std::vector<std::string>{},
                                                  {""},
-                                                 {(dir / "absent.exe").u8string()},
-                                                 {(dir / "notes.exe").u8string()},
-                                                 {dir.path().u8string()}})
+                                                 {platform::fs::path_to_utf8(dir / "absent.exe")},
+                                                 {platform::fs::path_to_utf8(dir / "notes.exe")},
+                                                 {platform::fs::path_to_utf8(dir.path())}})
         EXPECT_THROW(process::start_detached(argv), process::Error) << (argv.empty() ? "(empty)" : argv[0]);
 }
 
@@ -55,13 +56,13 @@ TEST(StartDetached, RefusesAProgramWithoutExecutePermission) {
     std::filesystem::permissions(program, std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
                                               std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::remove);
-    EXPECT_THROW(process::start_detached({program.u8string()}), process::Error);
+    EXPECT_THROW(process::start_detached({platform::fs::path_to_utf8(program)}), process::Error);
 }
 
 TEST(FindInPath, FindsAProgramOfTheSystemAndNothingElse) {
     std::string found = process::find_in_path(VK_SYSTEM_PROGRAM);
     ASSERT_FALSE(found.empty());
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::u8path(found))) << found;
+    EXPECT_TRUE(std::filesystem::is_regular_file(platform::fs::path_from_utf8(found))) << found;
     EXPECT_EQ(process::find_in_path("velkaro-no-such-program"), "");
     EXPECT_EQ(process::find_in_path(""), "");
     EXPECT_EQ(process::find_in_path(std::string("sub/") + VK_SYSTEM_PROGRAM), "");

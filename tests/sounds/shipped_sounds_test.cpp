@@ -8,6 +8,7 @@
 #include <set>
 
 #include "fake_sound.h"
+#include "platform/fs.h"
 #include "testkit.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(ShippedSounds, EachIsAShortQuietDistinctPcmWave) {
     std::set<std::string> contents;
     for (const auto& name : testkit::sound_names()) {
         SCOPED_TRACE(name);
-        auto path = std::filesystem::path(VK_BUILD_DIR) / "sounds" / name;
+        auto path = std::filesystem::path(VK_BUILD_DIR) / "sounds" / platform::fs::path_from_utf8(name);
         ASSERT_TRUE(std::filesystem::exists(path));
         std::string bytes = testkit::read_all(path);
         WavInfo w = inspect(bytes);

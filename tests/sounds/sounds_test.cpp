@@ -27,7 +27,7 @@ class Sounds : public testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"click1.wav", "click2.wav", "click3.wav", "sub/x.wav"})
-            testkit::write_all(program_.path() / "sounds" / name, "RIFF");
+            testkit::write_all(program_.path() / "sounds" / platform::fs::path_from_utf8(name), "RIFF");
         testkit::write_sound_files(program_.path());
         platform::fs::set_program_dir(program_.path());
         testkit::record_sounds();
@@ -73,8 +73,8 @@ TEST_F(Sounds, AbsoluteNameReplacesTheSoundsFolder) {
     testkit::TempDir elsewhere;
     auto file = elsewhere.path() / "outside.wav";
     testkit::write_all(file, "RIFF");
-    EXPECT_EQ(sounds::get_resource_path(file.string()), file.string());
-    EXPECT_EQ(played(file.string()), file.string());
+    EXPECT_EQ(sounds::get_resource_path(platform::fs::path_to_utf8(file)), platform::fs::path_to_utf8(file));
+    EXPECT_EQ(played(platform::fs::path_to_utf8(file)), platform::fs::path_to_utf8(file));
 }
 
 TEST_F(Sounds, VariantNameDrawsEveryNumberInItsRangeAndOnlyThose) {
@@ -138,6 +138,31 @@ TEST_F(Sounds, PlaybackFailureEndsTheWorkerSilently) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_THAT(testkit::sound_events(), ElementsAre("stop", "stop"));
     EXPECT_TRUE(testkit::spoken_texts().empty());
+}
+
+// A file the system can open by its short name only, on a volume that has none: the sound is
+// still asked for, nothing is spoken, and the log says why once for the folder, not per sound.
+TEST_F(Sounds, AVolumeWithoutShortNamesIsLoggedOnceForTheFolder) {
+    speak_through_recorder();
+    std::mutex m;
+    std::vector<std::string> lines;
+    vlog::set_sink([&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(m);
+        lines.push_back(line);
+    });
+    testkit::play_without_short_names(true);
+    for (const char* name : {"move.wav", "view.wav", "tik.wav"}) {
+        sounds::play(name);
+        ASSERT_TRUE(testkit::wait_for_played(testkit::played_sounds().size() + 1)) << name;
+    }
+    // The log line is written after the play is recorded.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    vlog::set_sink(nullptr);
+    EXPECT_THAT(testkit::played_sounds(), testing::UnorderedElementsAre("move.wav", "view.wav", "tik.wav"));
+    EXPECT_TRUE(testkit::spoken_texts().empty());
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_EQ(lines.size(), 1u) << testing::PrintToString(lines);
+    EXPECT_THAT(lines[0], testing::HasSubstr(" - WARNING - root - Sounds may stay silent: no short name for "));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/fs.h"
+
 namespace speech_test {
 namespace {
 
@@ -45,7 +47,7 @@ FakeDispatcher::FakeDispatcher(const std::filesystem::path& socket_path) : path_
     std::strncpy(addr.sun_path, path_.c_str(), sizeof addr.sun_path - 1);
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(listener_, 4) != 0)
-        throw std::runtime_error("fake dispatcher: cannot listen on " + path_.string());
+        throw std::runtime_error("fake dispatcher: cannot listen on " + platform::fs::path_to_utf8(path_));
     thread_ = std::thread([this] { serve(); });
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fake_dispatcher.h"
+#include "platform/fs.h"
 #include "platform/library.h"
 #include "testkit.h"
 
@@ -38,7 +39,7 @@ protected:
         std::filesystem::create_directories(dir / "speech-dispatcher");
         testkit::write_all(dir / "speech-dispatcher" / "speechd.conf", "DisableAutoSpawn\n");
         setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-        setenv("SPEECHD_ADDRESS", ("unix_socket:" + socket.string()).c_str(), 1);
+        setenv("SPEECHD_ADDRESS", ("unix_socket:" + platform::fs::path_to_utf8(socket)).c_str(), 1);
         speak = speak_function();
         ASSERT_NE(speak, nullptr);
     }

@@ -24,6 +24,10 @@ public:
     ~CalendarProcess();
 
     const std::filesystem::path& dir() const { return dir_.path(); }
+    // Where the program runs: its program folder unless set before start(). The stand-in for the
+    // screen-reader library is placed there, where the calendar looks for it.
+    void run_in(const std::filesystem::path& working_dir) { working_dir_ = working_dir; }
+    const std::filesystem::path& working_dir() const { return working_dir_.empty() ? dir() : working_dir_; }
     void start();
     // The id of the first visible window whose title matches `pattern`, within `seconds`.
     std::optional<std::string> wait_window(const std::string& pattern, int seconds) const;
@@ -37,6 +41,15 @@ public:
     std::vector<std::string> err_lines() const;
     // Every text spoken so far, in the order the speech library (or standard output) got them.
     std::vector<std::string> spoken() const;
+    // What the system's PlaySound was asked for so far (Windows, with the stand-in: the calendar
+    // built for these runs records each call before it makes it), in order.
+    struct PlayCall {
+        std::string flags;  // "purge" or "file|async" (and any other flag, named)
+        std::wstring name;  // as PlaySound received it; empty for no sound
+        bool opens;         // the multimedia file API behind PlaySound opens that name
+        std::filesystem::path file;  // the file that name names, by its long name
+    };
+    std::vector<PlayCall> play_calls() const;
     // Waits until each of `texts` has been spoken after the first `from` texts, in any order (each
     // text is spoken from a thread of its own); returns the count of texts spoken up to the last
     // of them, or nullopt after `seconds`.
@@ -48,6 +61,7 @@ private:
     struct Impl;
 
     testkit::TempDir dir_;
+    std::filesystem::path working_dir_;
     Speech speech_;
     bool ended_ = false;
     std::unique_ptr<Impl> impl_;
@@ -55,5 +69,7 @@ private:
 
 // The main window's title in English.
 inline const std::string CALENDAR_TITLE = "Velkaro - v1.0.0-Beta.3";
+// The exit confirmation's title in either language of a run.
+inline const std::string CONFIRM_EXIT_TITLE = "^(Confirm Exit|Konfirmasi Keluar)$";
 // Q asks to quit; Return answers the confirmation with its default, Yes.
 void close_by_keys(CalendarProcess& calendar, const std::string& window);

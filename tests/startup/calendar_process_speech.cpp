@@ -58,8 +58,7 @@ std::optional<std::size_t> CalendarProcess::wait_spoken(const std::vector<std::s
 
 void close_by_keys(CalendarProcess& calendar, const std::string& window) {
     calendar.key(window, "q");
-    // In the language of the run: English or Indonesian.
-    auto confirm = calendar.wait_window("^(Confirm Exit|Konfirmasi Keluar)$", 10);
+    auto confirm = calendar.wait_window(CONFIRM_EXIT_TITLE, 10);
     ASSERT_TRUE(confirm) << "no exit confirmation";
     calendar.key(*confirm, "Return");
 }

@@ -4,6 +4,9 @@
 #include <ctime>
 #include <locale>
 
+#include <gtest/gtest.h>
+
+#include "calendar_process.h"
 #include "platform/local_time.h"
 
 std::string spoken_date(const date::year_month_day& d) {
@@ -43,4 +46,28 @@ std::vector<KeyStep> main_window_steps(const date::year_month_day& opened) {
     steps.push_back({"Next", {year_sentence(next_year), spoken_date(next_year)}});
     steps.push_back({"space", {"Nothing special on this date."}});
     return steps;
+}
+
+std::optional<std::string> start_and_walk(CalendarProcess& calendar, const date::year_month_day& opened,
+                                          const std::vector<KeyStep>& steps) {
+    calendar.start();
+    auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
+    if (!window) {
+        ADD_FAILURE() << "no main window";
+        return std::nullopt;
+    }
+    auto heard = calendar.wait_spoken(start_texts(opened));
+    if (!heard) {
+        ADD_FAILURE() << testing::PrintToString(calendar.spoken());
+        return std::nullopt;
+    }
+    for (const auto& step : steps) {
+        calendar.key(*window, step.keys);
+        heard = calendar.wait_spoken(step.texts, *heard);
+        if (!heard) {
+            ADD_FAILURE() << step.keys << ": " << testing::PrintToString(calendar.spoken());
+            return std::nullopt;
+        }
+    }
+    return window;
 }

@@ -2,6 +2,7 @@
 // The main window's answers to its keys as its user hears them, from the date it opened on and
 // with no event data to be had (the test build's servers answer nowhere). One table for the
 // calendar run as a process on every system; keys are xdotool names.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,3 +21,9 @@ std::vector<KeyStep> main_window_steps(const date::year_month_day& opened);
 std::string spoken_date(const date::year_month_day& d);
 // The local date now.
 date::year_month_day today();
+
+class CalendarProcess;
+// Starts the calendar, waits for its main window and the start texts, then types each step and
+// waits for its texts. The main window's id, or nullopt after a failure it has reported.
+std::optional<std::string> start_and_walk(CalendarProcess& calendar, const date::year_month_day& opened,
+                                          const std::vector<KeyStep>& steps);

@@ -2,6 +2,9 @@
 // date's events and the way out, each answered with what the user must hear.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "calendar_process.h"
 #include "key_steps.h"
 #include "platform/os.h"
@@ -15,21 +18,32 @@ class StartupKeys : public ::testing::TestWithParam<Speech> {};
 TEST_P(StartupKeys, WelcomeYearAndKeysAreSpokenThenQuitWithYes) {
     CalendarProcess calendar(GetParam());
     const auto opened = today();
-    calendar.start();
-    auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
-    ASSERT_TRUE(window) << "no main window";
-    auto heard = calendar.wait_spoken(start_texts(opened));
-    ASSERT_TRUE(heard) << testing::PrintToString(calendar.spoken());
-    for (const auto& step : main_window_steps(opened)) {
-        calendar.key(*window, step.keys);
-        heard = calendar.wait_spoken(step.texts, *heard);
-        ASSERT_TRUE(heard) << step.keys << ": " << testing::PrintToString(calendar.spoken());
-    }
+    auto window = start_and_walk(calendar, opened, main_window_steps(opened));
+    ASSERT_TRUE(window);
     close_by_keys(calendar, *window);
     EXPECT_EQ(calendar.wait_exit(10), 0);
     if (GetParam() == Speech::stand_in) {
         // Spoken through the library, so nothing is simulated on standard output.
         EXPECT_EQ(calendar.out().find("Simulated Speak"), std::string::npos) << calendar.out();
+    }
+}
+
+// The key that asks to quit is not taken for the answer: the confirmation waits for one, with its
+// default answer (Yes) still the one that Return gives.
+TEST(StartupQuitKeys, TheConfirmationWaitsForAnAnswerOfItsOwn) {
+    for (const char* key : {"q", "Escape"}) {
+        SCOPED_TRACE(key);
+        CalendarProcess calendar;
+        calendar.start();
+        auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 20);
+        ASSERT_TRUE(window) << "no main window";
+        calendar.key(*window, key);
+        auto confirm = calendar.wait_window(CONFIRM_EXIT_TITLE, 10);
+        ASSERT_TRUE(confirm) << "no exit confirmation";
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        ASSERT_TRUE(calendar.wait_window(CONFIRM_EXIT_TITLE, 1)) << "the key answered the confirmation";
+        calendar.key(*confirm, "Return");
+        EXPECT_EQ(calendar.wait_exit(10), 0);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "calendar_process.h"
 #include "catalogue_file.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -42,13 +43,15 @@ TEST(Startup, FreshFolderRunsAndClosesCleanly) {
     EXPECT_EQ(calendar.wait_exit(10), 0);
 
     EXPECT_EQ(testkit::read_all(calendar.dir() / "config.ini"), "[Settings]\r\nlanguage = en\r\ncountry = ID\r\n\r\n");
-    EXPECT_EQ(main_messages(calendar.err_lines()),
-              (std::vector<std::string>{
-                  "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
-                  "INFO Starting Orvenda. Language: en, Locale Dir: " + (calendar.dir() / "locales").string(),
-                  "INFO Application OnInit started.",
-                  "INFO Application exiting.",
-              }));
+    EXPECT_EQ(
+        main_messages(calendar.err_lines()),
+        (std::vector<std::string>{
+            "ERROR NVDA controller DLL could not be loaded. NVDA speech support will be disabled. Check console/logs.",
+            "INFO Starting Orvenda. Language: en, Locale Dir: " +
+                platform::fs::path_to_utf8(calendar.dir() / "locales"),
+            "INFO Application OnInit started.",
+            "INFO Application exiting.",
+        }));
     // Speech, then settings, then the Updater refresh, all before the start-up module's own lines.
     auto lines = calendar.err_lines();
     EXPECT_LT(first_line_of(lines, "nvda"), first_line_of(lines, "config"));
@@ -86,6 +89,57 @@ INSTANTIATE_TEST_SUITE_P(
                     "Selamat datang di Velkaro. Negara yang dipilih saat ini adalah Jepang. "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Settings files as users' editors leave them: a start and a quit leave each byte for byte. One
+// with Notepad's byte-order mark is read (its Indonesian catalogue is there, so nothing needs
+// writing); one that cannot be read is logged with the reason and the defaults are in force.
+struct KeptSettingsCase {
+    const char* name;
+    std::string file;
+    std::string welcome;
+    const char* reason;  // empty: the file is read
+};
+class StartupKeepsSettings : public ::testing::TestWithParam<KeptSettingsCase> {};
+
+TEST_P(StartupKeepsSettings, ByteForByte) {
+    const auto& c = GetParam();
+    CalendarProcess calendar;
+    const auto file = calendar.dir() / "config.ini";
+    testkit::write_all(file, c.file);
+    calendar.start();
+    auto window = calendar.wait_window("^" + TITLE + "$", 10);
+    ASSERT_TRUE(window) << "no main window";
+    close_by_keys(calendar, *window);
+    EXPECT_EQ(calendar.wait_exit(10), 0);
+    EXPECT_EQ(testkit::read_all(file), c.file);
+    EXPECT_TRUE(calendar.wait_spoken({c.welcome}, 0, 0)) << calendar.out();
+    std::string log;
+    for (const auto& line : calendar.err_lines()) log += line + "\n";
+    const std::string unread = " - WARNING - config - Could not read the settings from " +
+                               platform::fs::path_to_utf8(file) + " (" + c.reason + ").";
+    if (*c.reason)
+        EXPECT_NE(log.find(unread), std::string::npos) << log;
+    else
+        EXPECT_EQ(log.find("Could not read the settings"), std::string::npos) << log;
+}
+
+using namespace std::string_literals;
+const std::string WELCOME_DEFAULT = "Welcome to Velkaro. The currently selected country is Indonesia. ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupKeepsSettings,
+    ::testing::Values(
+        KeptSettingsCase{"ByteOrderMark", "\xef\xbb\xbf[Settings]\r\nlanguage = id\r\ncountry = JP\r\n\r\n",
+                         "Selamat datang di Velkaro. Negara yang dipilih saat ini adalah Jepang. ", ""},
+        KeptSettingsCase{"InvalidByte", "[Settings]\r\nlanguage = id\r\ncountry = J\xe9P\r\n", WELCOME_DEFAULT,
+                         "it is not valid UTF-8"},
+        KeptSettingsCase{"RepeatedKey", "[Settings]\nlanguage = id\ncountry = JP\nCountry = SG\n", WELCOME_DEFAULT,
+                         "line 4 repeats the key 'country'"},
+        KeptSettingsCase{"NoSettingsSection", "[settings]\nlanguage = id\ncountry = JP\n", WELCOME_DEFAULT,
+                         "it has no [Settings] section"},
+        KeptSettingsCase{"NulInValue", "[Settings]\nlanguage = id\ncountry = J\0P\n"s, WELCOME_DEFAULT,
+                         "it holds a NUL byte"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A catalogue whose welcome sentence cannot be filled in makes the window's start fail after
 // the window exists: the failure is logged and shown, nothing is welcomed, and no main loop
 // follows the message.
@@ -112,24 +166,31 @@ TEST(Startup, FailureWhileTheWindowStartsIsReported) {
 namespace {
 
 // Ending the calendar mid-download or mid-write leaves temporary files; the next start removes
-// them from its program folder (which is also its working directory here), and nothing else.
+// them from its program folder (which is also its working directory here), and nothing else:
+// the users' own files stay, whatever they are named.
 TEST(Startup, LeftoverTemporaryFilesOfAnEarlierRunAreRemoved) {
     CalendarProcess calendar;
-    for (const char* name : {"Updater.exe.tmp-123456", "nvdaControllerClient32.dll.tmp-77", "data.dat.tmp-9"})
-        testkit::write_all(calendar.dir() / name, "cut short");
-    for (const char* name : {"notes.tmp", "Updater.exe.tmp-old", "sub/config.ini.tmp-5"})
-        testkit::write_all(calendar.dir() / name, "kept");
+    for (const char* name : {".velkaro-Updater.exe.0123456789abcdef.part",
+                             ".velkaro-nvdaControllerClient32.dll.00000000000000ff.part",
+                             ".velkaro-data.dat.ffffffffffffffff.part"})
+        testkit::write_all(calendar.dir() / platform::fs::path_from_utf8(name), "cut short");
+    for (const char* name : {"notes.tmp", "thesis.docx.tmp-20261231", "x.tmp-123",
+                             "sub/.velkaro-config.ini.0123456789abcdef.part"})
+        testkit::write_all(calendar.dir() / platform::fs::path_from_utf8(name), "kept");
     calendar.start();
     auto window = calendar.wait_window("^" + TITLE + "$", 10);
     ASSERT_TRUE(window) << "no main window";
     close_by_keys(calendar, *window);
     EXPECT_EQ(calendar.wait_exit(10), 0);
     std::vector<std::string> temporary;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(calendar.dir()))
-        if (e.path().filename().string().find(".tmp") != std::string::npos)
-            temporary.push_back(std::filesystem::relative(e.path(), calendar.dir()).generic_string());
+    for (const auto& e : std::filesystem::recursive_directory_iterator(calendar.dir())) {
+        const std::string name = platform::fs::path_to_utf8(e.path().filename());
+        if (name.find(".tmp") != std::string::npos || name.find(".velkaro-") != std::string::npos)
+            temporary.push_back(testkit::generic_utf8(std::filesystem::relative(e.path(), calendar.dir())));
+    }
     std::sort(temporary.begin(), temporary.end());
-    EXPECT_EQ(temporary, (std::vector<std::string>{"Updater.exe.tmp-old", "notes.tmp", "sub/config.ini.tmp-5"}));
+    EXPECT_EQ(temporary, (std::vector<std::string>{"notes.tmp", "sub/.velkaro-config.ini.0123456789abcdef.part",
+                                                   "thesis.docx.tmp-20261231", "x.tmp-123"}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/fs.h"
 #include "testkit.h"
 
 namespace testkit {
@@ -45,15 +46,15 @@ public:
     TestCertificates(const TestCertificates&) = delete;
     TestCertificates& operator=(const TestCertificates&) = delete;
 
-    std::string ca_file() const { return (dir_ / "ca.pem").string(); }
-    std::string cert_file() const { return (dir_ / "server.pem").string(); }
-    std::string key_file() const { return (dir_ / "server-key.pem").string(); }
+    std::string ca_file() const { return platform::fs::path_to_utf8(dir_ / "ca.pem"); }
+    std::string cert_file() const { return platform::fs::path_to_utf8(dir_ / "server.pem"); }
+    std::string key_file() const { return platform::fs::path_to_utf8(dir_ / "server-key.pem"); }
     // A second, unrelated CA and a server certificate signed by it: a server the client must refuse.
-    std::string foreign_cert_file() const { return (dir_ / "foreign.pem").string(); }
-    std::string foreign_key_file() const { return (dir_ / "foreign-key.pem").string(); }
+    std::string foreign_cert_file() const { return platform::fs::path_to_utf8(dir_ / "foreign.pem"); }
+    std::string foreign_key_file() const { return platform::fs::path_to_utf8(dir_ / "foreign-key.pem"); }
     // A server certificate of this CA for another host ("elsewhere.invalid") only.
-    std::string other_host_cert_file() const { return (dir_ / "other-host.pem").string(); }
-    std::string other_host_key_file() const { return (dir_ / "other-host-key.pem").string(); }
+    std::string other_host_cert_file() const { return platform::fs::path_to_utf8(dir_ / "other-host.pem"); }
+    std::string other_host_key_file() const { return platform::fs::path_to_utf8(dir_ / "other-host-key.pem"); }
 
 private:
     TempDir dir_;

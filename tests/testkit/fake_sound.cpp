@@ -15,8 +15,8 @@ namespace {
 std::string name_in_sounds_folder(const std::filesystem::path& file) {
     auto rel = file.lexically_normal().lexically_relative(
         (platform::fs::program_dir() / "sounds").lexically_normal());
-    if (rel.empty() || *rel.begin() == "..") return file.string();
-    return rel.generic_string();
+    if (rel.empty() || *rel.begin() == "..") return platform::fs::path_to_utf8(file);
+    return testkit::generic_utf8(rel);
 }
 
 class RecordingPlayer : public platform::sound::Player {
@@ -33,6 +33,7 @@ public:
         events_.push_back("play " + played_.back());
         changed_.notify_all();
         if (fail_) throw std::runtime_error("no audio output");
+        if (no_short_names_) throw platform::sound::NoShortName("no short name for " + played_.back());
     }
 
     std::vector<std::string> played() {
@@ -48,10 +49,15 @@ public:
         played_.clear();
         events_.clear();
         fail_ = false;
+        no_short_names_ = false;
     }
     void set_fail(bool fail) {
         std::lock_guard<std::mutex> lock(mutex_);
         fail_ = fail;
+    }
+    void set_no_short_names(bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        no_short_names_ = on;
     }
     bool wait(bool plays_only, std::size_t count, std::chrono::milliseconds timeout) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -66,6 +72,7 @@ private:
     std::vector<std::string> played_;
     std::vector<std::string> events_;
     bool fail_ = false;
+    bool no_short_names_ = false;
 };
 
 // Never destroyed: play workers may still report after a test ends.
@@ -87,6 +94,7 @@ std::vector<std::string> played_sounds() { return recorder()->played(); }
 std::vector<std::string> sound_events() { return recorder()->events(); }
 void clear_played() { recorder()->clear(); }
 void fail_sound_playback(bool fail) { recorder()->set_fail(fail); }
+void play_without_short_names(bool on) { recorder()->set_no_short_names(on); }
 
 bool wait_for_played(std::size_t count, std::chrono::milliseconds timeout) {
     return recorder()->wait(true, count, timeout);
@@ -106,9 +114,10 @@ void write_sound_files(const std::filesystem::path& program_dir) {
     auto folder = program_dir / "sounds";
     std::filesystem::create_directories(folder);
     for (const auto& n : sound_names()) {
-        std::ofstream out(folder / n, std::ios::binary | std::ios::trunc);
+        const auto file = folder / platform::fs::path_from_utf8(n);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << "RIFF";
-        if (!out) throw std::runtime_error("cannot write " + (folder / n).string());
+        if (!out) throw std::runtime_error("cannot write " + platform::fs::path_to_utf8(file));
     }
 }
 

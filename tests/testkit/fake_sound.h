@@ -38,6 +38,9 @@ bool wait_for_played(std::size_t count, std::chrono::milliseconds timeout = WAIT
 bool wait_for_sound_events(std::size_t count, std::chrono::milliseconds timeout = WAIT_LIMIT);
 // From now on, playback calls fail as they do without audio output (the call is still recorded).
 void fail_sound_playback(bool fail);
+// From now on, each play is recorded and then answered as on a volume without short names, for a
+// file the system cannot open by its full name (platform::sound::NoShortName).
+void play_without_short_names(bool on);
 
 // The calendar's eight sound names.
 const std::vector<std::string>& sound_names();

@@ -5,6 +5,7 @@
 
 #include "nvda.h"
 #include "platform/digest.h"
+#include "platform/fs.h"
 #include "platform/library.h"
 
 namespace testkit {
@@ -28,7 +29,7 @@ Fn recorder_function(const char* name) {
     std::string path = nvda::NVDA_LOADED() ? nvda::DLL_PATH() : std::string();
     if (path.empty()) return nullptr;
     if (path != l.path) {
-        l.handle = platform::library::load(path);
+        l.handle = platform::library::load(platform::fs::path_from_utf8(path));
         l.path = path;
     }
     return reinterpret_cast<Fn>(platform::library::find_symbol(l.handle, name));
@@ -58,7 +59,7 @@ std::filesystem::path install_speech_recorder(const std::filesystem::path& dir) 
     std::filesystem::copy_file(speech_recorder_library(), target,
                                std::filesystem::copy_options::overwrite_existing);
     auto digest = platform::digest::sha256_file_hex(target);
-    if (!digest) throw std::runtime_error("cannot read " + target.string());
+    if (!digest) throw std::runtime_error("cannot read " + platform::fs::path_to_utf8(target));
     nvda::add_trusted_digest(*digest);
     return target;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/fs.h"
 #include "platform/http.h"
 
 namespace testkit {
@@ -72,7 +73,7 @@ Cert new_cert(EVP_PKEY* key, X509* issuer, EVP_PKEY* issuer_key, const char* cn,
     return c;
 }
 
-void write_pem(const std::string& path, X509* cert, EVP_PKEY* key) {
+void write_pem(const std::filesystem::path& path, X509* cert, EVP_PKEY* key) {
     FILE* f = std::fopen(path.c_str(), "wb");
     need(f != nullptr, "cannot write a PEM file");
     bool ok = cert ? PEM_write_X509(f, cert) == 1
@@ -82,8 +83,8 @@ void write_pem(const std::string& path, X509* cert, EVP_PKEY* key) {
 }
 
 void write_server(const std::filesystem::path& dir, const std::string& name, X509* cert, EVP_PKEY* key) {
-    write_pem((dir / (name + ".pem")).string(), cert, nullptr);
-    write_pem((dir / (name + "-key.pem")).string(), nullptr, key);
+    write_pem(dir / platform::fs::path_from_utf8(name + ".pem"), cert, nullptr);
+    write_pem(dir / platform::fs::path_from_utf8(name + "-key.pem"), nullptr, key);
 }
 
 // A CA, and a server certificate it signed: `ca_name`, `server_name`.pem and `server_name`-key.pem.
@@ -94,7 +95,7 @@ void make_chain(const std::filesystem::path& dir, CertificateKeys keys, const st
     Cert ca = new_cert(ca_key.get(), nullptr, nullptr, "Velkaro Test CA", serial);
     Key key = new_key(CertificateKeys::ec);
     Cert cert = new_cert(key.get(), ca.get(), ca_key.get(), "127.0.0.1", serial + 1);
-    write_pem((dir / ca_name).string(), ca.get(), nullptr);
+    write_pem(dir / platform::fs::path_from_utf8(ca_name), ca.get(), nullptr);
     write_server(dir, server_name, cert.get(), key.get());
     if (other_host_name.empty()) return;
     Key other_key = new_key(CertificateKeys::ec);

@@ -6,13 +6,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/fs.h"
+
 namespace testkit {
 
-TempDir::TempDir() {
+TempDir::TempDir(Name name) {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (int i = 0; i < 100; ++i) {
-        auto p = base / ("vk-test-" + std::to_string(rd()));
+        auto p = base / platform::fs::path_from_utf8("vk-test-" + std::to_string(rd()) +
+                                                     (name == Name::plain ? "" : FOLDER_NAME_TAIL));
         if (std::filesystem::create_directory(p)) {
             path_ = p;
             return;
@@ -26,6 +29,18 @@ TempDir::~TempDir() {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
+}
+
+std::filesystem::path TempDir::operator/(const std::string& name) const {
+    return path_ / platform::fs::path_from_utf8(name);
+}
+
+std::string generic_utf8(const std::filesystem::path& p) {
+    std::string text = platform::fs::path_to_utf8(p);
+    if (std::filesystem::path::preferred_separator != '/')
+        for (char& c : text)
+            if (c == '\\') c = '/';
+    return text;
 }
 
 std::string read_all(const std::filesystem::path& p) {

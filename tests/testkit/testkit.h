@@ -15,19 +15,32 @@ namespace testkit {
 // seconds on a busy machine.
 inline constexpr std::chrono::seconds WAIT_LIMIT{20};
 
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
+// What every test folder's name carries after its number: a blank and letters beyond ASCII, of
+// more than one script, as the folders of the users do (their names under C:\Users\, say). Each
+// program folder, working directory and file a test makes lies under such a name, so the whole
+// suite sees a path that reaches the system in the ANSI code page, or as bytes taken for it.
+inline constexpr const char* FOLDER_NAME_TAIL = " Kalender \xC3\x84 \xE6\x97\xA5\xE5\x8E\x86";
+
+// A fresh empty folder under the system's temporary folder ("vk-test-<number>" and
+// FOLDER_NAME_TAIL), removed by the destructor.
 class TempDir {
 public:
-    TempDir();
+    // `plain`: a name without FOLDER_NAME_TAIL, for the outside servers a test starts (a sound
+    // server's address is a list split at blanks), never for anything of ours.
+    enum class Name { of_a_user, plain };
+    explicit TempDir(Name name = Name::of_a_user);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::string& name) const;
 
 private:
     std::filesystem::path path_;
 };
+
+// A path as UTF-8 text with "/" between its parts on every system, for comparing listings.
+std::string generic_utf8(const std::filesystem::path& p);
 
 std::string read_all(const std::filesystem::path& p);
 void write_all(const std::filesystem::path& p, const std::string& bytes);

@@ -6,7 +6,10 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include "fake_sound.h"
@@ -121,13 +124,25 @@ KeyResult send_key(wxFrame& frame, int key_code, int modifiers) {
     wxKeyEvent hook = make_key(wxEVT_CHAR_HOOK, frame, key_code, modifiers);
     frame.HandleWindowEvent(hook);
     result.taken_by_char_hook = !hook.GetSkipped();
-    if (result.taken_by_char_hook) return result;
-    wxWindow* target = key_down_target(frame);
-    wxKeyEvent down = make_key(wxEVT_KEY_DOWN, *target, key_code, modifiers);
-    result.delivered_to_key_down = true;
-    target->HandleWindowEvent(down);
-    result.passed_on_by_key_down = down.GetSkipped();
+    if (!result.taken_by_char_hook) {
+        wxWindow* target = key_down_target(frame);
+        wxKeyEvent down = make_key(wxEVT_KEY_DOWN, *target, key_code, modifiers);
+        result.delivered_to_key_down = true;
+        target->HandleWindowEvent(down);
+        result.passed_on_by_key_down = down.GetSkipped();
+    }
+    // The main loop runs what the key queued before it takes the next event.
+    if (wxTheApp->HasPendingEvents()) wxTheApp->ProcessPendingEvents();
     return result;
+}
+
+bool dialog_ended(const wxDialog& dialog) { return !dialog.IsShown(); }
+
+void press_on_keyboard(wxTopLevelWindow& window, int key_code) {
+    window.Raise();
+    pump_until([&] { return window.IsActive(); }, 2s);
+    wxUIActionSimulator keyboard;
+    keyboard.Char(key_code);
 }
 
 bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout) {

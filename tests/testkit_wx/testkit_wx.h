@@ -33,6 +33,8 @@
 #include "testkit.h"
 #include "ui.h"
 
+class wxDialog;
+
 namespace testkit_wx {
 
 using namespace std::chrono_literals;
@@ -60,8 +62,20 @@ struct KeyResult {
     bool passed_on_by_key_down = false;
 };
 // Delivers a key as the toolkit does: the frame's char hook first, then, when skipped, a
-// key-down to the focused window (the frame's panel when nothing in the frame has the focus).
+// key-down to the focused window (the frame's panel when nothing in the frame has the focus);
+// then the calls queued so far run, as the main loop runs them before the next event (a
+// command that opens a dialog runs from there).
 KeyResult send_key(wxFrame& frame, int key_code, int modifiers = wxMOD_NONE);
+
+// Whether a dialog's modal run was ended (by EndModal or its own handlers). Windows calls a
+// dialog modal until its loop has returned, so IsModal() holds right after EndModal there; the
+// dialog is hidden at once on every system.
+bool dialog_ended(const wxDialog& dialog);
+
+// Presses and releases `key_code` on the system's keyboard (the X server's test extension, the
+// input queue on Windows) with `window` in front, so the key takes the whole road a user's key
+// takes, the character the system makes of it included. Returns at once: pump to see it handled.
+void press_on_keyboard(wxTopLevelWindow& window, int key_code);
 
 // The texts of the recording speech library and sound player, waited for by content.
 bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = 5s);

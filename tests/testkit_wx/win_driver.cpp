@@ -1,3 +1,4 @@
+#include "platform/fs.h"
 #include "win_driver.h"
 
 #include <tlhelp32.h>
@@ -123,35 +124,56 @@ HANDLE inheritable(const std::filesystem::path& path, bool write) {
     HANDLE h = path.empty() ? CreateFileW(L"NUL", write ? GENERIC_WRITE : GENERIC_READ, share, &inherit, OPEN_EXISTING, 0, nullptr)
                             : CreateFileW(path.wstring().c_str(), GENERIC_WRITE, share, &inherit, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path.string() + " for the child");
+    if (h == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot open " + platform::fs::path_to_utf8(path) + " for the child");
     return h;
+}
+
+// Starts `exe` with `args` in `folder`, handing over the handles `startup` names when `inherit`.
+PROCESS_INFORMATION create_process(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                                   const std::filesystem::path& folder, STARTUPINFOW& startup, BOOL inherit) {
+    std::vector<std::string> argv = {platform::fs::path_to_utf8(exe)};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::wstring line = wide(platform::process::quoting::command_line(argv));
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(exe.wstring().c_str(), line.data(), nullptr, nullptr, inherit, 0, nullptr,
+                        folder.wstring().c_str(), &startup, &info))
+        throw std::runtime_error("cannot start " + platform::fs::path_to_utf8(exe) + ": error " + std::to_string(GetLastError()));
+    CloseHandle(info.hThread);
+    return info;
 }
 
 }  // namespace
 
-
 Process::Process(const std::filesystem::path& exe, const std::vector<std::string>& args,
                  const std::filesystem::path& folder, const std::filesystem::path& out,
                  const std::filesystem::path& err) {
-    HANDLE in = inheritable({}, false), o = inheritable(out, true), e = inheritable(err, true);
+    struct Handed {
+        HANDLE in, out, err;
+        ~Handed() {
+            for (HANDLE h : {in, out, err}) CloseHandle(h);
+        }
+    } handed{inheritable({}, false), inheritable(out, true), inheritable(err, true)};
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = o;
-    startup.hStdError = e;
-    std::vector<std::string> argv = {utf8(exe.wstring())};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::wstring line = wide(platform::process::quoting::command_line(argv));
-    PROCESS_INFORMATION info{};
-    BOOL ok = CreateProcessW(exe.wstring().c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             folder.wstring().c_str(), &startup, &info);
-    DWORD error = GetLastError();
-    for (HANDLE h : {in, o, e}) CloseHandle(h);
-    if (!ok) throw std::runtime_error("cannot start " + exe.string() + ": error " + std::to_string(error));
-    CloseHandle(info.hThread);
+    startup.hStdInput = handed.in;
+    startup.hStdOutput = handed.out;
+    startup.hStdError = handed.err;
+    PROCESS_INFORMATION info = create_process(exe, args, folder, startup, TRUE);
     handle_ = info.hProcess;
     pid_ = info.dwProcessId;
+}
+
+std::unique_ptr<Process> Process::from_prompt(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                                              const std::filesystem::path& folder) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = create_process(exe, args, folder, startup, FALSE);
+    std::unique_ptr<Process> process(new Process);
+    process->handle_ = info.hProcess;
+    process->pid_ = info.dwProcessId;
+    return process;
 }
 
 Process::~Process() {
@@ -169,6 +191,49 @@ std::optional<DWORD> Process::wait(DWORD ms) {
 void Process::end() {
     TerminateProcess(handle_, 255);
     WaitForSingleObject(handle_, 5000);
+}
+
+constexpr DWORD STD_STREAMS[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+Console::Console() {
+    for (int i = 0; i < 3; ++i) streams_[i] = GetStdHandle(STD_STREAMS[i]);
+    FreeConsole();
+    ready_ = AllocConsole() != FALSE;
+    // Rows wide enough that no line a test looks for wraps onto the next.
+    if (ready_) SetConsoleScreenBufferSize(GetStdHandle(STD_OUTPUT_HANDLE), COORD{1000, 200});
+}
+
+// The test program's streams lead where they led before (its output to CTest).
+Console::~Console() {
+    FreeConsole();
+    for (int i = 0; i < 3; ++i) SetStdHandle(STD_STREAMS[i], streams_[i]);
+}
+
+std::vector<DWORD> Console::processes() const {
+    std::vector<DWORD> ids(64);
+    DWORD n = GetConsoleProcessList(ids.data(), static_cast<DWORD>(ids.size()));
+    ids.resize(n <= ids.size() ? n : 0);
+    return ids;
+}
+
+std::vector<std::string> Console::lines() const {
+    std::vector<std::string> rows;
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (screen == INVALID_HANDLE_VALUE) return rows;
+    if (GetConsoleScreenBufferInfo(screen, &info)) {
+        std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+        for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+            DWORD got = 0;
+            ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &got);
+            std::wstring text = row.substr(0, got);
+            text.erase(text.find_last_not_of(L' ') + 1);
+            rows.push_back(utf8(text));
+        }
+    }
+    CloseHandle(screen);
+    return rows;
 }
 
 std::vector<DWORD> processes_named(const std::string& name) {

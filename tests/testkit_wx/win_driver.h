@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ class Process {
 public:
     Process(const std::filesystem::path& exe, const std::vector<std::string>& args, const std::filesystem::path& folder,
             const std::filesystem::path& out = {}, const std::filesystem::path& err = {});
+    // Started as a command prompt starts a program: no standard streams handed over, the test
+    // program's console (see Console) the one of the process that started it.
+    static std::unique_ptr<Process> from_prompt(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                                                const std::filesystem::path& folder);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -45,8 +50,29 @@ public:
     void end();
 
 private:
+    Process() = default;
     HANDLE handle_ = nullptr;
     DWORD pid_ = 0;
+};
+
+// A console of the test program's own while this lives, as a command prompt has one, for the
+// programs it starts from_prompt. (Under wine a program started from a pipe has only a stand-in
+// for a console, which no other program can join.) Needs a display.
+class Console {
+public:
+    Console();
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+    bool ready() const { return ready_; }
+    // The ids of the processes attached to it, the test program's own among them.
+    std::vector<DWORD> processes() const;
+    // The text on its screen, one line per row, without the blanks that end each row.
+    std::vector<std::string> lines() const;
+
+private:
+    bool ready_ = false;
+    HANDLE streams_[3] = {};  // the standard streams before
 };
 
 // The ids of the running processes whose image name is `name` (in any letter case).

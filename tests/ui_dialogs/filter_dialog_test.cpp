@@ -2,8 +2,6 @@
 // window's filter, and what Apply, Reset, Close and Escape hand back.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/radiobox.h>
@@ -137,7 +135,7 @@ TEST_F(FilterDialogTest, CancelLeavesTheWindowFilterAsItWas) {
         {"Reset then Close",
          [](FilterDialog& d) {
              click(*d.reset_button);
-             EXPECT_TRUE(d.IsModal()) << "Reset must keep the dialog open";
+             EXPECT_FALSE(dialog_ended(d)) << "Reset must keep the dialog open";
              EXPECT_EQ(d.rb_red_date_status->GetSelection(), 0);
              EXPECT_EQ(d.choice_event_type->GetSelection(), 0);
              click(*d.close_button);
@@ -175,7 +173,7 @@ TEST_F(FilterDialogTest, OtherKeysPassThroughTheCharHook) {
     script.then([&](wxDialog& d) {
         FilterDialog& dlg = as_filter(d);
         tab_taken = press_key(*dlg.choice_event_type, WXK_TAB);
-        still_open = dlg.IsModal();
+        still_open = !dialog_ended(dlg);
         click(*dlg.close_button);
     });
     send_key(*frame, 'F');
@@ -215,12 +213,13 @@ namespace {
 std::vector<std::string> describe_controls(const FilterDialog& dlg) {
     std::vector<std::string> out;
     for (wxWindow* child : dlg.panel->GetChildren()) {
-        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
-            out.push_back("box: " + box->GetLabel().utf8_string());
-        } else if (auto* radio = dynamic_cast<wxRadioBox*>(child)) {
+        // A radio box is a kind of static box on Windows: asked first.
+        if (auto* radio = dynamic_cast<wxRadioBox*>(child)) {
             std::string text = "radio: [" + radio->GetLabel().utf8_string() + "]";
             for (unsigned i = 0; i < radio->GetCount(); ++i) text += " " + radio->GetString(i).utf8_string();
             out.push_back(text);
+        } else if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+            out.push_back("box: " + box->GetLabel().utf8_string());
         } else if (dynamic_cast<wxChoice*>(child)) {
             out.push_back("choice");
         } else if (auto* button = dynamic_cast<wxButton*>(child)) {
@@ -330,7 +329,7 @@ TEST_F(FilterDialogTest, DownOnTheKeyboardChoosesRedDatesOnly) {
         pump_until([&] { return dlg.IsShownOnScreen(); });
         dlg.rb_red_date_status->SetFocus();
         pump();
-        std::system("xdotool search --name '^Filter Events$' windowfocus --sync key Down >/dev/null 2>&1 &");
+        press_on_keyboard(dlg, WXK_DOWN);
         pump_until([&] { return dlg.rb_red_date_status->GetSelection() == 1; }, std::chrono::seconds(5));
         chosen = dlg.rb_red_date_status->GetSelection();
         click(*dlg.close_button);

@@ -105,7 +105,7 @@ TEST_F(HistoryTest, EscapeClosesLikeTheButtonAndOtherKeysPassOn) {
     bool tab_taken = true;
     press_i([&](HistoryDialog& d) {
         tab_taken = press_key(*d.history_display, WXK_TAB);
-        EXPECT_TRUE(d.IsModal());
+        EXPECT_FALSE(dialog_ended(d));
         close_by_escape(d);
     });
     EXPECT_FALSE(tab_taken);

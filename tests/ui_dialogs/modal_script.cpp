@@ -4,6 +4,8 @@
 #include <wx/app.h>
 #include <wx/button.h>
 
+#include "testkit_wx.h"
+
 namespace dialogs_test {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr int WATCHDOG_MS = 5000;
 
 ModalScript::ModalScript() {
     watchdog_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (open_ && open_->IsModal()) {
+        if (open_ && !testkit_wx::dialog_ended(*open_)) {
             ADD_FAILURE() << "dialog \"" << open_->GetTitle().utf8_string() << "\" left open";
             open_->EndModal(wxID_CANCEL);
         }

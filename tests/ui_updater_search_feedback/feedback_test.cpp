@@ -13,6 +13,7 @@
 #include "fake_endpoint.h"
 #include "feedback.h"
 #include "links_fixture.h"
+#include "platform/fs.h"
 #include "platform/sysinfo.h"
 #include "ui/feedback_dialog.h"
 
@@ -107,7 +108,7 @@ protected:
                 Controls c(d);
                 EXPECT_TRUE(c.complete()) << testing::PrintToString(c.tab_order);
                 if (c.complete()) step(c);
-                if (d.IsModal()) d.EndModal(wxID_CANCEL);
+                if (!testkit_wx::dialog_ended(d)) d.EndModal(wxID_CANCEL);
                 dialog_result = d.GetReturnCode();
             });
             return wxID_NONE;
@@ -123,7 +124,7 @@ protected:
     }
     std::string log_file(const std::string& name, const std::string& bytes) {
         testkit::write_all(files / name, bytes);
-        return (files / name).string();
+        return platform::fs::path_to_utf8(files / name);
     }
 };
 
@@ -141,7 +142,7 @@ TEST_F(Feedback, DialogHasItsControlsInTabOrderAndCancelSendsNothing) {
         EXPECT_FALSE(c.agree->GetValue());
         c.fill("typed", "text", true);
         click(c.cancel);
-        EXPECT_FALSE(c.dialog->IsModal());
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
     }));
     EXPECT_EQ(dialog_result, wxID_CANCEL);
     testkit_wx::pump();
@@ -199,7 +200,7 @@ TEST_P(FeedbackRefusal, ShowsOneBoxAndKeepsTheDialogOpen) {
     ASSERT_TRUE(with_dialog([&](Controls& ctl) {
         ctl.fill(c.title, c.message, c.agree);
         click(ctl.submit);
-        EXPECT_TRUE(ctl.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*ctl.dialog));
         EXPECT_EQ(ctl.title->GetValue().utf8_string(), c.title);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].parent, ctl.dialog);
@@ -225,7 +226,7 @@ TEST_F(Feedback, AcceptedSubmissionSendsThePayloadAndEndsTheDialog) {
         c.fill("  My title\t", " Line 1\nLine 2 ", true);
         c.path->SetValue(wxString::FromUTF8(path));
         click(c.submit);
-        EXPECT_FALSE(c.dialog->IsModal());
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
     }));
     EXPECT_EQ(dialog_result, wxID_OK);
     expect_box("Feedback submitted successfully!", "Success", wxICON_INFORMATION);
@@ -267,11 +268,11 @@ TEST_F(Feedback, UnreadableOrOversizedFileBlocksTheSubmission) {
     plan.then(links_test::answer_box(boxes));
     ASSERT_TRUE(with_dialog([&](Controls& c) {
         c.fill("t", "m", true);
-        c.path->SetValue(wxString::FromUTF8((files / "folder.log").string()));
+        c.path->SetValue(wxString::FromUTF8(platform::fs::path_to_utf8(files / "folder.log")));
         click(c.submit);
         c.path->SetValue(wxString::FromUTF8(big));
         click(c.submit);
-        EXPECT_TRUE(c.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*c.dialog));
     }));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].message.rfind("Failed to read file: ", 0), 0u) << boxes[0].message;
@@ -296,7 +297,7 @@ TEST_P(FeedbackAnswer, OtherThan200IsAFailureAndTheDialogStays) {
     ASSERT_TRUE(with_dialog([&](Controls& ctl) {
         ctl.fill("t", "m", true);
         click(ctl.submit);
-        EXPECT_TRUE(ctl.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*ctl.dialog));
     }));
     expect_box(c.box, "Error", wxICON_ERROR);
 }
@@ -318,7 +319,7 @@ TEST_F(Feedback, SilentServerIsARequestFailureAndSubmitSendsAgain) {
         click(c.submit);
         first_time = last(endpoint)["system_info_client"]["report_time_client_utc"];
         click(c.submit);
-        EXPECT_TRUE(c.dialog->IsModal());
+        EXPECT_FALSE(testkit_wx::dialog_ended(*c.dialog));
     }));
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].message.rfind("Request failed: ", 0), 0u) << boxes[0].message;
@@ -380,13 +381,13 @@ TEST_F(Feedback, EscapeEndsTheDialogAsCancelDoes) {
             other.m_keyCode = 'x';
             other.SetEventObject(focus);
             focus->HandleWindowEvent(other);
-            EXPECT_TRUE(c.dialog->IsModal()) << "a key other than Escape ended the dialog";
+            EXPECT_FALSE(testkit_wx::dialog_ended(*c.dialog)) << "a key other than Escape ended the dialog";
         }
         wxKeyEvent escape(wxEVT_CHAR_HOOK);
         escape.m_keyCode = WXK_ESCAPE;
         escape.SetEventObject(c.message);
         c.message->HandleWindowEvent(escape);
-        EXPECT_FALSE(c.dialog->IsModal());
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
     }));
     EXPECT_EQ(dialog_result, wxID_CANCEL);
     testkit_wx::settle();

@@ -1,27 +1,23 @@
 #include "links_fixture.h"
 
-#include <fstream>
+#include <sstream>
 
 #include <wx/msgdlg.h>
 
+#include "platform/fs.h"
+
 namespace links_test {
 
-void write_recording_program(const std::filesystem::path& program, const std::filesystem::path& record_dir) {
-    std::filesystem::create_directories(record_dir);
-    const std::string dir = record_dir.string();
-    testkit::write_all(program,
-                       "#!/bin/sh\n"
-                       "out='" + dir + "'/run-$$\n"
-                       "{ printf 'argv0=%s\\n' \"$0\"; for a in \"$@\"; do printf 'arg=%s\\n' \"$a\"; done;\n"
-                       "  printf 'cwd=%s\\n' \"$(pwd)\"; } > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n");
-    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+void place_recording_program(const std::filesystem::path& program) {
+    std::filesystem::copy_file(platform::fs::path_from_utf8(VK_RUN_RECORDER), program,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 namespace {
 
 Run parse_run(const std::filesystem::path& file) {
     Run run;
-    std::ifstream in(file);
+    std::istringstream in(platform::fs::read_file(file).value_or(""));
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("argv0=", 0) == 0) run.argv0 = line.substr(6);
@@ -33,19 +29,19 @@ Run parse_run(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<Run> recorded_runs(const std::filesystem::path& record_dir) {
+std::vector<Run> recorded_runs(const std::filesystem::path& program) {
     std::vector<Run> runs;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(record_dir, ec)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : std::filesystem::directory_iterator(program.parent_path() / "records", ec)) {
+        const std::string name = platform::fs::path_to_utf8(entry.path().filename());
         if (name.rfind("run-", 0) == 0 && name.find(".tmp") == std::string::npos)
             runs.push_back(parse_run(entry.path()));
     }
     return runs;
 }
 
-bool wait_for_runs(const std::filesystem::path& record_dir, std::size_t count) {
-    return testkit_wx::pump_until([&] { return recorded_runs(record_dir).size() >= count; });
+bool wait_for_runs(const std::filesystem::path& program, std::size_t count) {
+    return testkit_wx::pump_until([&] { return recorded_runs(program).size() >= count; });
 }
 
 int ModalPlan::Enter(wxDialog* dialog) {

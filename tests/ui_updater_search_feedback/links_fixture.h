@@ -23,12 +23,13 @@ struct Run {
     std::string cwd;
 };
 
-// A shell script that writes one record per run into `record_dir` and ends.
-void write_recording_program(const std::filesystem::path& program, const std::filesystem::path& record_dir);
-// The runs recorded so far, in no particular order.
-std::vector<Run> recorded_runs(const std::filesystem::path& record_dir);
+// Places the recording program (a program of the system under test) at `program`; each run of
+// it writes one record into the folder "records" beside it and ends.
+void place_recording_program(const std::filesystem::path& program);
+// The runs recorded so far by the recording program at `program`, in no particular order.
+std::vector<Run> recorded_runs(const std::filesystem::path& program);
 // Pumps until `count` runs have been recorded.
-bool wait_for_runs(const std::filesystem::path& record_dir, std::size_t count);
+bool wait_for_runs(const std::filesystem::path& program, std::size_t count);
 
 // Answers the modal dialogs shown while it lives, one step per dialog in order. A step returns
 // the dialog's result, or wxID_NONE to let it run (then it schedules its own work inside the

@@ -5,6 +5,7 @@
 #include "config.h"
 #include "links_fixture.h"
 #include "platform/fs.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ protected:
     testkit::TempDir outside;
     // A program folder whose path has blanks, away from the working directory.
     fs::path folder = outside / "Program Files" / "Velkaro Calendar";
-    fs::path records = outside / "records";
+    fs::path updater = folder / "Updater.exe";
 
     void SetUp() override {
         CalendarFixture::SetUp();
@@ -29,24 +30,25 @@ protected:
 };
 
 TEST_F(UpdaterStart, PassesTheWholePathAndTheBaseUrlAsOneArgumentEach) {
-    links_test::write_recording_program(folder / "Updater.exe", records);
+    links_test::place_recording_program(updater);
     open_frame();
     press_u();
-    ASSERT_TRUE(links_test::wait_for_runs(records, 1));
-    const links_test::Run run = recorded_runs(records).at(0);
-    EXPECT_EQ(run.argv0, (folder / "Updater.exe").string());
+    ASSERT_TRUE(links_test::wait_for_runs(updater, 1));
+    const links_test::Run run = recorded_runs(updater).at(0);
+    EXPECT_TRUE(fs::equivalent(platform::fs::path_from_utf8(run.argv0), updater)) << run.argv0;
     EXPECT_EQ(run.args, std::vector<std::string>{build_settings::UPDATE_BASE_URL});
-    EXPECT_EQ(run.cwd, fs::current_path().string()) << "Updater must work in the calendar's working directory";
+    EXPECT_TRUE(fs::equivalent(platform::fs::path_from_utf8(run.cwd), fs::current_path()))
+        << run.cwd << ": Updater must work in the calendar's working directory";
     EXPECT_TRUE(testkit_wx::wait_for_text("Running updater..."));
     EXPECT_TRUE(testkit_wx::wait_for_sound("button.wav"));
 }
 
 TEST_F(UpdaterStart, EachPressStartsAnotherUpdater) {
-    links_test::write_recording_program(folder / "Updater.exe", records);
+    links_test::place_recording_program(updater);
     open_frame();
     press_u();
     press_u();
-    EXPECT_TRUE(links_test::wait_for_runs(records, 2));
+    EXPECT_TRUE(links_test::wait_for_runs(updater, 2));
 }
 
 struct FailureCase {
@@ -61,8 +63,8 @@ class UpdaterStartFailure : public UpdaterStart, public ::testing::WithParamInte
 TEST_P(UpdaterStartFailure, IsSpokenWithTheErrorSound) {
     const FailureCase& c = GetParam();
     if (c.content) {
-        testkit::write_all(folder / "Updater.exe", c.content);
-        fs::permissions(folder / "Updater.exe", c.perms);
+        testkit::write_all(updater, c.content);
+        fs::permissions(updater, c.perms);
     }
     open_frame();
     press_u();
@@ -73,14 +75,15 @@ TEST_P(UpdaterStartFailure, IsSpokenWithTheErrorSound) {
     EXPECT_EQ(testkit_wx::count_played("button.wav"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UpdaterStartFailure,
-    ::testing::Values(
-        FailureCase{"Missing", nullptr, fs::perms::none, "Updater.exe not found..."},
-        FailureCase{"NotExecutable", "#!/bin/sh\nexit 0\n", fs::perms::owner_read | fs::perms::owner_write,
-                    "Error Running Updater..."},
-        FailureCase{"NotAProgram", "\x01\x02 not a program", fs::perms::owner_all, "Error Running Updater..."}),
-    [](const auto& info) { return std::string(info.param.name); });
+const FailureCase FAILURES[] = {
+    {"Missing", nullptr, fs::perms::none, "Updater.exe not found..."},
+    {"NotAProgram", "\x01\x02 not a program", fs::perms::owner_all, "Error Running Updater..."},
+    {"NotExecutable", "#!/bin/sh\nexit 0\n", fs::perms::owner_read | fs::perms::owner_write, "Error Running Updater..."},
+};
+// Windows has no execute bit: there a file is a program by its content alone.
+constexpr std::size_t FAILURE_COUNT = platform::os::is_windows ? 2 : 3;
+INSTANTIATE_TEST_SUITE_P(Cases, UpdaterStartFailure, ::testing::ValuesIn(FAILURES, FAILURES + FAILURE_COUNT),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdaterStart, SpeaksInTheCurrentLanguage) {
     open_frame();

@@ -5,18 +5,19 @@
 #include "config.h"
 #include "links_fixture.h"
 #include "platform/browser.h"
+#include "platform/fs.h"
 
 namespace {
 
 class WebSearch : public testkit_wx::CalendarFixture {
 protected:
     testkit::TempDir outside;
-    std::filesystem::path records = outside / "records";
+    std::filesystem::path opener = outside / "opener.exe";
 
     void SetUp() override {
         CalendarFixture::SetUp();
-        links_test::write_recording_program(outside / "opener", records);
-        platform::browser::set_opener((outside / "opener").string());
+        links_test::place_recording_program(opener);
+        platform::browser::set_opener(platform::fs::path_to_utf8(opener));
     }
     void TearDown() override {
         platform::browser::set_opener("");
@@ -25,8 +26,8 @@ protected:
         CalendarFixture::TearDown();
     }
     std::string opened_url() {
-        if (!links_test::wait_for_runs(records, 1)) return "(nothing opened)";
-        auto runs = links_test::recorded_runs(records);
+        if (!links_test::wait_for_runs(opener, 1)) return "(nothing opened)";
+        auto runs = links_test::recorded_runs(opener);
         return runs.at(0).args.size() == 1 ? runs.at(0).args[0] : "(not one argument)";
     }
 };
@@ -55,7 +56,7 @@ TEST_F(WebSearch, BrowserThatCannotBeOpenedIsSpokenAndLogged) {
     open_frame_at(2025, 8, 17);
     // A missing opener program, then one that is not on PATH.
     const std::pair<std::string, std::string> cases[] = {
-        {(outside / "no such opener").string(), "Failed to open browser: cannot start "},
+        {platform::fs::path_to_utf8(outside / "no such opener"), "Failed to open browser: cannot start "},
         {"velkaro-no-opener", "Failed to open browser: velkaro-no-opener not found on PATH"},
     };
     for (const auto& [opener, logged] : cases) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "Updater.h"
 #include "kit.h"
 #include "main_app.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 #include "program.h"
 
@@ -28,9 +30,9 @@ bool own_pids() { return std::getenv("VK_OWN_PIDS") != nullptr; }
 
 // A copy of sleep under `name`, running for 30 s; its image name is `name`.
 pid_t start_stand_in(const std::filesystem::path& folder, const std::string& name) {
-    auto exe = folder / name;
+    auto exe = folder / platform::fs::path_from_utf8(name);
     std::filesystem::copy_file("/bin/sleep", exe, std::filesystem::copy_options::overwrite_existing);
-    std::string path = exe.string();
+    std::string path = platform::fs::path_to_utf8(exe);
     char arg[] = "30";
     char* argv[] = {path.data(), arg, nullptr};
     pid_t pid = 0;
@@ -191,9 +193,9 @@ TEST(StopCalendar, CalendarThatWillNotEndIsReported) {
     testkit::TempDir bin;
     auto init = bin / "Velkaro.exe";
     std::filesystem::copy_file("/bin/bash", init);
-    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    auto r = run_command("env VK_CALENDAR_IS_INIT=1 unshare -pf --mount-proc '" + init.string() + "' -c \"'" + self +
-                         "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\"");
+    std::string self = platform::fs::path_to_utf8(std::filesystem::read_symlink("/proc/self/exe"));
+    auto r = run_command("env VK_CALENDAR_IS_INIT=1 unshare -pf --mount-proc '" + platform::fs::path_to_utf8(init) +
+                         "' -c \"'" + self + "' --gtest_filter='StopCalendarAsInit.*'; exit \\$?\"");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("[  PASSED  ] 1 test."), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("SKIPPED"), std::string::npos) << r.output;
@@ -251,7 +253,8 @@ TEST_F(WholeUpdate, StopsTheCalendarReplacesTheFilesAndStartsItAgain) {
     EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
     ASSERT_TRUE(kit::pump_until([&] { return std::filesystem::exists(dir / "started.txt"); }));
     kit::pump_until([&] { return !testkit::read_all(dir / "started.txt").empty(); });
-    EXPECT_EQ(testkit::read_all(dir / "started.txt"), std::filesystem::current_path().string() + "\n");
+    EXPECT_EQ(testkit::read_all(dir / "started.txt"),
+              platform::fs::path_to_utf8(std::filesystem::current_path()) + "\n");
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 }
 
@@ -264,6 +267,17 @@ TEST_F(WholeUpdate, WrongDigestKeepsTheInstalledCalendarAndDoesNotStartIt) {
     EXPECT_EQ(boxes.boxes[0].text.rfind("Error while Updating:\nError saat mengunduh Velkaro.exe: ", 0), 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(std::filesystem::exists(dir / "started.txt"));
+}
+
+// With no installed calendar, the one that arrives can be started all the same.
+TEST_F(WholeUpdate, ACalendarThatArrivesWhereNoneWasIsStarted) {
+    REQUIRE_OWN_PIDS();
+    std::filesystem::remove(dir / "Velkaro.exe");
+    manifest(kit::sha1_hex(new_app));
+    EXPECT_EQ(press_update_and_wait(), "Status: Update is complete! Restarting the application...");
+    EXPECT_TRUE(kit::pump_until([&] { return !testkit::read_all(dir / "started.txt").empty(); }))
+        << "not started; boxes: " << boxes.boxes.size();
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].text;
 }
 
 TEST(UpdaterProgram, WithoutArgumentPrintsUsageAndEndsWithZero) {
@@ -282,21 +296,24 @@ TEST(UpdaterProgram, NullManifestEndsQuietlyWithZero) {
 }
 
 // Updater ended mid-download left a temporary beside the file it was fetching: its next run
-// removes that from its working directory, and nothing else.
+// removes that from its working directory, and nothing else: not the user's files, whatever
+// they are named, nor what lies in a subfolder.
 TEST(UpdaterProgram, LeftoverTemporariesOfAnEarlierRunAreRemovedAtTheStart) {
     kit::WorkDir dir;
     kit::FakeUpdateFolder server;
     server.set_file("manifest.json", "null");
-    testkit::write_all(dir / "big.bin.tmp-123456", "cut short");
-    testkit::write_all(dir / "Velkaro.exe.tmp-9", "cut short");
-    for (const char* name : {"big.bin", "notes.tmp", "sub/big.bin.tmp-5"}) testkit::write_all(dir / name, "kept");
+    testkit::write_all(dir / ".velkaro-big.bin.00000000075bcd15.part", "cut short");
+    testkit::write_all(dir / ".velkaro-Velkaro.exe.0000000000000009.part", "cut short");
+    const std::vector<std::string> kept = {".velkaro-x.0000000000000001.part.txt", "big.bin", "big.bin.tmp-123456",
+                                           "notes.tmp", "report.odt.tmp-1", "sub/.velkaro-big.bin.0000000000000005.part"};
+    for (const auto& name : kept) testkit::write_all(dir / name, "kept");
     auto r = run_updater(server.base());
     EXPECT_EQ(r.status, 0) << r.output;
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (e.is_regular_file()) left.push_back(e.path().lexically_relative(dir.path()).string());
+        if (e.is_regular_file()) left.push_back(testkit::generic_utf8(e.path().lexically_relative(dir.path())));
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"big.bin", "notes.tmp", "sub/big.bin.tmp-5"}));
+    EXPECT_EQ(left, kept);
 }
 
 TEST(UpdaterProgram, WithoutDisplayEndsWithOne) {
@@ -365,7 +382,67 @@ TEST(UpdaterProgram, UpdateChosenByKeyboardReplacesAndRestartsTheCalendar) {
     EXPECT_EQ(exit_status_within(pid, std::chrono::milliseconds(0)), -1);
     ASSERT_TRUE(started);
     EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
-    EXPECT_EQ(testkit::read_all(dir / "started.txt"), dir.path().string() + "\n");
+    EXPECT_EQ(testkit::read_all(dir / "started.txt"), platform::fs::path_to_utf8(dir.path()) + "\n");
     auto hits = server.paths_hit();
     EXPECT_EQ(hits, (std::vector<std::string>{"manifest.json", "Velkaro.exe", "changelog.txt", "Velkaro.exe"}));
+}
+
+namespace {
+
+// True once a window titled `title` of the process `pid` is up (at most 10 s).
+bool window_of_up(pid_t pid, const std::string& title) {
+    std::string cmd = "timeout 10 xdotool search --sync --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                      title + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Our temporary files in `dir` now.
+std::vector<std::filesystem::path> temporaries(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().native().rfind(".velkaro-", 0) == 0) found.push_back(e.path());
+    return found;
+}
+
+}  // namespace
+
+// A second Updater started in the same folder while the first still downloads: its clean-up at
+// the start takes what an earlier run left, but neither the file the first is writing, which
+// then arrives whole, nor the user's own files.
+TEST(UpdaterProgram, TwoSideBySideLeaveEachOthersDownloadsAndTheUsersFiles) {
+    REQUIRE_OWN_PIDS();
+    kit::WorkDir dir;
+    kit::FakeUpdateFolder server;
+    const std::string big(300 * 1024, 'b');
+    auto hold = std::make_shared<std::atomic<bool>>(true);
+    server.set("big.bin", kit::Reply{200, big, false, std::string::npos, {}, hold, 100 * 1024});
+    server.set_file("manifest.json", nlohmann::json{{"big.bin", kit::sha1_hex(big)}}.dump());
+    const std::vector<std::string> users = {"x.tmp-123", "big.bin.tmp-7", "notes.txt"};
+    for (const auto& name : users) testkit::write_all(dir / name, "mine");
+
+    pid_t first = spawn_updater(server.base());
+    ASSERT_TRUE(press_in_window("Update Available", "alt+u"));
+    // The first is held mid-file, its temporary file written up to the pause.
+    ASSERT_TRUE(kit::pump_until(
+        [&] {
+            auto t = temporaries(dir.path());
+            return t.size() == 1 && std::filesystem::file_size(t[0]) == 100 * 1024;
+        },
+        std::chrono::seconds(10)));
+    const auto in_flight = temporaries(dir.path())[0];
+    const auto abandoned = dir / ".velkaro-old.bin.00000000000000aa.part";
+    testkit::write_all(abandoned, "left by a run that was ended");
+
+    pid_t second = spawn_updater(server.base());
+    EXPECT_TRUE(window_of_up(second, "Update Available"));  // its clean-up is behind it
+    stop(second);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(in_flight));
+
+    hold->store(false);
+    bool arrived = kit::pump_until([&] { return testkit::read_all(dir / "big.bin") == big; }, std::chrono::seconds(10));
+    stop(first);
+    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(temporaries(dir.path()).empty());
+    for (const auto& name : users) EXPECT_EQ(testkit::read_all(dir / name), "mine") << name;
 }

@@ -6,6 +6,7 @@
 
 #include "Updater.h"
 #include "manifest.h"
+#include "platform/fs.h"
 #include "platform/http.h"
 #include "platform/os.h"
 #include "platform/utf8.h"
@@ -228,8 +229,19 @@ TEST_F(CheckFixture, UnsafeKeysAreNeverReadRequestedOrCreated) {
     if (!platform::os::is_windows) {
         ASSERT_FALSE(no_links) << no_links.message();
     }
-    std::vector<std::string> keys = {"../x", "/etc/x", outside.path().string() + "/x", "a/../../x", "C:\\x",
-                                           "C:x", "\\\\host\\share\\x", "con", "aux.txt", "sub/nul", "link/x", "", "a//b"};
+    std::vector<std::string> keys = {"../x",
+                                     "/etc/x",
+                                     platform::fs::path_to_utf8(outside.path()) + "/x",
+                                     "a/../../x",
+                                     "C:\\x",
+                                     "C:x",
+                                     "\\\\host\\share\\x",
+                                     "con",
+                                     "aux.txt",
+                                     "sub/nul",
+                                     "link/x",
+                                     "",
+                                     "a//b"};
     if (no_links) keys.erase(std::find(keys.begin(), keys.end(), "link/x"));
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (const auto& k : keys) doc[k] = "0";
@@ -251,20 +263,24 @@ TEST_F(CheckFixture, SafeNestedKeysAreAccepted) {
 }
 
 // A run that was ended mid-download left temporaries beside the files of the manifest: the
-// next check removes them from those folders, and nothing else.
+// next check removes them from those folders, and nothing else, not even a user's file of a
+// name like the temporaries of earlier versions.
 TEST_F(CheckFixture, LeftoverTemporariesInTheManifestsFoldersAreRemoved) {
-    for (const char* name : {"data/sounds/start.wav.tmp-5", "data/sounds/big.bin.tmp-123"})
+    for (const char* name : {"data/sounds/.velkaro-start.wav.00000000000000aa.part",
+                             "data/sounds/.velkaro-big.bin.1234567890abcdef.part"})
         testkit::write_all(dir / name, "cut short");
-    for (const char* name : {"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"})
+    for (const char* name : {"data/sounds/keep.txt", "data/sounds/notes.tmp", "data/sounds/notes.txt.tmp-42",
+                             "other/.velkaro-x.00000000000000aa.part"})
         testkit::write_all(dir / name, "kept");
     nlohmann::ordered_json doc = {{"data/sounds/start.wav", "1"}};
     server.set_file("data/sounds/start.wav", "w");
     find_outdated_files(doc, notices);
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
-        if (e.is_regular_file()) left.push_back(std::filesystem::relative(e.path(), dir.path()).generic_string());
+        if (e.is_regular_file()) left.push_back(testkit::generic_utf8(std::filesystem::relative(e.path(), dir.path())));
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"data/sounds/keep.txt", "data/sounds/notes.tmp", "other/x.tmp-3"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"data/sounds/keep.txt", "data/sounds/notes.tmp",
+                                              "data/sounds/notes.txt.tmp-42", "other/.velkaro-x.00000000000000aa.part"}));
 }
 
 TEST_F(CheckFixture, ChangelogIsDecodedOrReplacedByItsFailure) {

@@ -4,7 +4,9 @@
 
 #include "Updater.h"
 #include "downloader.h"
+#include "platform/fs.h"
 #include "platform/os.h"
+#include "update_check.h"
 #include "updater_kit.h"
 
 using namespace updater;
@@ -49,7 +51,7 @@ struct Batch : testing::Test {
     std::vector<std::string> files_in(const std::filesystem::path& p) {
         std::vector<std::string> out;
         for (const auto& e : std::filesystem::recursive_directory_iterator(p))
-            out.push_back(std::filesystem::relative(e.path(), dir.path()).string());
+            out.push_back(platform::fs::path_to_utf8(std::filesystem::relative(e.path(), dir.path())));
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -66,6 +68,32 @@ TEST_F(Batch, TwoFilesReportInOrderAndReplaceTheInstalledCopies) {
     EXPECT_EQ(testkit::read_all(dir / "b.txt"), std::string(30, 'b'));
     EXPECT_EQ(files_in(dir.path()), (std::vector<std::string>{"a.txt", "b.txt"}));  // no temporary left
     for (const auto& h : server.hits()) EXPECT_EQ(h.user_agent, "MyUpdater/1.0");
+}
+
+// Manifest keys name files in any script: a file whose name holds a letter beyond ASCII is found
+// for its digest, replaced through its temporary file and checked there, while one of the same
+// content stays as it is.
+TEST_F(Batch, KeysBeyondAsciiAreCheckedAndReplaced) {
+    const std::string key = "docs/\xC3\x84rger.txt";
+    const std::string same = "docs/\xC3\xA9t\xC3\xA9.txt";
+    testkit::write_all(dir / key, "old");
+    testkit::write_all(dir / same, "kept");
+    server.set_file(key, "new content");
+    nlohmann::ordered_json manifest;
+    manifest[key] = kit::sha1_hex("new content");
+    manifest[same] = kit::sha1_hex("kept");
+    set_base_urls(server.base());
+    kit::Notices notices;
+    auto outdated = find_outdated_files(manifest, notices);
+    ASSERT_EQ(outdated.size(), 1u);
+    EXPECT_EQ(outdated[0].filename_in_manifest, key);
+    EXPECT_EQ(outdated[0].size_bytes, 11);
+    run({{key, outdated[0].size_bytes, outdated[0].remote_hash_val}});
+    EXPECT_EQ(messages.back(), "complete") << testing::PrintToString(messages);
+    EXPECT_EQ(messages.front(), "status Mengunduh \xC3\x84rger.txt...");
+    EXPECT_EQ(testkit::read_all(dir / key), "new content");
+    EXPECT_EQ(testkit::read_all(dir / same), "kept");
+    EXPECT_EQ(files_in(dir.path() / "docs").size(), 2u);  // no temporary left
 }
 
 TEST_F(Batch, ListedSizesDecideTheProgressMessages) {
@@ -231,7 +259,7 @@ TEST_F(Batch, AddressWithoutSchemeIsRefusedBeforeAnythingIsSent) {
 
 TEST_F(Batch, UnsafePathIsNeitherRequestedNorWritten) {
     testkit::TempDir outside;
-    run({BatchRecord{"../" + outside.path().filename().string() + "/x", 1, "0"}});
+    run({BatchRecord{"../" + platform::fs::path_to_utf8(outside.path().filename()) + "/x", 1, "0"}});
     EXPECT_TRUE(server.hits().empty());
     EXPECT_TRUE(std::filesystem::is_empty(outside.path()));
     EXPECT_EQ(messages.back().rfind("error Error saat mengunduh x: ", 0), 0u) << messages.back();

@@ -39,7 +39,9 @@ std::vector<Program> programs() {
 }
 
 // The test programs lie in tests/ of the build folder, the programs in the build folder.
-fs::path program_file(const char* name) { return platform::fs::program_dir().parent_path() / name; }
+fs::path program_file(const char* name) {
+    return platform::fs::program_dir().parent_path() / platform::fs::path_from_utf8(name);
+}
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -118,7 +120,8 @@ TEST_P(WindowsProgram, ImportsOnlySystemLibraries) {
     wchar_t system[MAX_PATH] = {};
     ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
     for (const auto& name : pe.imports) {
-        EXPECT_TRUE(fs::exists(fs::path(system) / name)) << name << " is not a library of the system";
+        EXPECT_TRUE(fs::exists(fs::path(system) / platform::fs::path_from_utf8(name)))
+            << name << " is not a library of the system";
         EXPECT_NE(lower(name).rfind("lib", 0), 0u) << name;
         EXPECT_EQ(lower(name).find("wx"), std::string::npos) << name;
     }
@@ -126,7 +129,7 @@ TEST_P(WindowsProgram, ImportsOnlySystemLibraries) {
 
 TEST_P(WindowsProgram, CarriesOneManifestThatWindowsAccepts) {
     Resources res(file());
-    ASSERT_TRUE(res.get()) << "cannot read the resources of " << file().string();
+    ASSERT_TRUE(res.get()) << "cannot read the resources of " << platform::fs::path_to_utf8(file());
     // Ours alone, under the id the loader reads for a program: wx's own stays out.
     EXPECT_EQ(res.names(RT_MANIFEST), std::vector<std::string>{"#1"});
     std::string manifest = res.text(RT_MANIFEST, 1);
@@ -174,7 +177,8 @@ TEST_P(WindowsProgram, VersionInformationNamesTheProgram) {
     EXPECT_EQ((fixed->dwFileFlags & VS_FF_PRERELEASE) != 0, prerelease);
 }
 
-INSTANTIATE_TEST_SUITE_P(Built, WindowsProgram, testing::ValuesIn(programs()),
-                         [](const auto& info) { return fs::path(info.param.file).stem().string(); });
+INSTANTIATE_TEST_SUITE_P(Built, WindowsProgram, testing::ValuesIn(programs()), [](const auto& info) {
+    return platform::fs::path_to_utf8(platform::fs::path_from_utf8(info.param.file).stem());
+});
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Updater.h"
 #include "box_report.h"
 #include "downloader.h"
+#include "platform/console.h"
 #include "platform/fs.h"
 #include "update_check.h"
 
@@ -54,7 +55,8 @@ void run_update_check() {
 
 int main(const std::vector<std::string>& args) {
     if (args.size() < 2) {
-        std::cout << "Penggunaan: " << (args.empty() ? "Updater.exe" : args[0]) << " <base_url_server>" << std::endl;
+        platform::console::print_line("Penggunaan: " + (args.empty() ? std::string("Updater.exe") : args[0]) +
+                                      " <base_url_server>");
         return 0;
     }
     try {

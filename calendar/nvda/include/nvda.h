@@ -1,6 +1,7 @@
 #pragma once
 // The calendar's voice: the screen reader's controller client library, loaded once at start-up.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace nvda {
@@ -48,6 +49,10 @@ std::string DLL_PATH();
 // the library this build makes are trusted already; tests add the digest of their own library.
 void add_trusted_digest(const std::string& hex);
 bool is_trusted_digest(const std::string& hex);
+
+// Runs `hook` in the set-up between the library's check and its load (nothing: none runs), so a
+// test can put another file in the library's place right after the check.
+void set_between_check_and_load_for_tests(std::function<void()> hook);
 
 // Puts the module back to speech off, as before the set-up, so a test can run the set-up again.
 // A library that was loaded stays loaded (it is never unloaded).

@@ -18,11 +18,12 @@ std::string to_hex(const unsigned char* bytes, std::size_t size);
 // character that is no hexadecimal digit.
 std::optional<std::string> from_hex(const std::string& hex);
 
-// Digest of a whole file, read in pieces; nullopt when it cannot be read.
+// Digest of a whole file, read in pieces; nullopt when it cannot be read or is no regular file.
 std::optional<std::string> sha256_file_hex(const std::filesystem::path& path);
 
 // SHA-1 of a whole file, read in pieces of `chunk` bytes, so memory does not grow with the
-// file. Throws std::system_error (the system's reason) when it cannot be opened or read.
+// file. Throws std::system_error (the system's reason) when it cannot be opened or read, or is
+// no regular file (a FIFO or a device is never opened for reading).
 std::string sha1_file_hex(const std::filesystem::path& path, std::size_t chunk = 8192);
 
 }  // namespace platform::digest

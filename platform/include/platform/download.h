@@ -29,7 +29,8 @@ struct Options {
     // Run on the finished, closed temporary file before it takes the target's name (a digest, a
     // signature); throws to refuse it. Its exception reaches the caller unchanged.
     std::function<void(const std::filesystem::path& temp_file)> check;
-    // Permissions of the new file; none = those of the file it replaces, when there is one.
+    // Permissions of the new file; none = those of the file it replaces, or for a new file those
+    // its kind needs (platform::fs::TempFile::set_permissions).
     std::optional<std::filesystem::perms> permissions;
 };
 

@@ -1,8 +1,6 @@
-#include <stdexcept>
 #include <system_error>
 
 #include "../executable_folder.h"
-#include "../new_file.h"
 #include "platform/fs.h"
 
 namespace platform::fs {
@@ -16,13 +14,5 @@ std::filesystem::path executable_folder() {
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe.parent_path();
 }
-
-void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-    std::error_code ec;
-    std::filesystem::rename(source, target, ec);
-    if (ec) throw std::runtime_error("cannot replace " + target.string() + ": " + ec.message());
-}
-
-std::FILE* open_new_file(const std::filesystem::path& path) { return std::fopen(path.c_str(), "wb"); }
 
 }  // namespace platform::fs

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "wide.h"
 
 namespace platform::windows {
 namespace {
 
 std::string read_text(const std::string& path) {
-    std::ifstream in(std::filesystem::path(widen(path)), std::ios::binary);
+    std::ifstream in(fs::path_from_utf8(path), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read the CA bundle '" + path + "'");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

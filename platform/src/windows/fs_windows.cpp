@@ -1,11 +1,6 @@
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
-#include <stdexcept>
-
 #include "../executable_folder.h"
-#include "../new_file.h"
 #include "platform/fs.h"
 #include "wide.h"
 
@@ -29,30 +24,6 @@ std::filesystem::path executable_folder() {
         }
         buffer.resize(buffer.size() * 2);
     }
-}
-
-// Write-through: the rename is on the disk when the call returns, so a power cut leaves the old
-// file or the new one.
-void replace_file(const std::filesystem::path& source, const std::filesystem::path& target) {
-    if (!MoveFileExW(source.wstring().c_str(), target.wstring().c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw std::runtime_error("cannot replace " + windows::path_text(target) + ": " +
-                                 windows::last_error_text());
-}
-
-// The C runtime's own open shares no deletion, so a file being written could not be removed.
-std::FILE* open_new_file(const std::filesystem::path& path) {
-    HANDLE h = CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
-    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_BINARY | _O_WRONLY);
-    if (fd == -1) {
-        CloseHandle(h);
-        return nullptr;
-    }
-    std::FILE* f = _fdopen(fd, "wb");
-    if (!f) _close(fd);
-    return f;
 }
 
 }  // namespace platform::fs

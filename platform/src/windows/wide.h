@@ -3,7 +3,6 @@
 // and put the system's own error texts into UTF-8.
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 #include "platform/utf16.h"
@@ -21,9 +20,6 @@ inline std::string narrow(const wchar_t* wide) {
 }
 
 inline std::string narrow(const std::wstring& wide) { return narrow(wide.c_str()); }
-
-// A path as UTF-8 text, for messages.
-inline std::string path_text(const std::filesystem::path& path) { return narrow(path.wstring()); }
 
 // The system's text for an error code, without its line end.
 inline std::string error_text(DWORD code) {

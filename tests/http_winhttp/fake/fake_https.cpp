@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fake_servers.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -79,12 +80,12 @@ std::string wine_path(std::string path) {
 }
 
 void write_servers(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& values) {
-    std::string tmp = folder + "/servers.tmp";
+    const auto dir = platform::fs::path_from_utf8(folder);
     {
-        std::ofstream out(tmp);
+        std::ofstream out(dir / "servers.tmp");
         for (const auto& [k, v] : values) out << "export " << k << "='" << v << "'\n";
     }
-    std::rename(tmp.c_str(), (folder + "/servers").c_str());
+    std::filesystem::rename(dir / "servers.tmp", dir / "servers");
 }
 
 }  // namespace

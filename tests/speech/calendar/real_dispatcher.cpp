@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/fs.h"
 #include "testkit.h"
 
 extern char** environ;
@@ -111,7 +112,9 @@ RealDispatcher::~RealDispatcher() {
     end(pulse_pid_);
 }
 
-std::string RealDispatcher::address() const { return "unix_socket:" + (dir_ / "speechd.sock").string(); }
+std::string RealDispatcher::address() const {
+    return "unix_socket:" + platform::fs::path_to_utf8(dir_ / "speechd.sock");
+}
 
 DispatcherLog RealDispatcher::log() const {
     return parse_dispatcher_log(testkit::read_all(dir_ / "speech-dispatcher.log"));
@@ -120,11 +123,13 @@ DispatcherLog RealDispatcher::log() const {
 bool RealDispatcher::start_sound_server() {
     auto run = dir_ / "pulse";
     std::filesystem::create_directories(run);
-    pid_t pid = spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-                       "--use-pid-file=no", "-L", "module-null-sink sink_name=velkaro",
-                       "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + (run / "native").string()},
-                      {"HOME=" + dir_.string(), "XDG_RUNTIME_DIR=" + run.string(), "PULSE_RUNTIME_PATH=" + run.string()},
-                      dir_ / "pulseaudio.out");
+    pid_t pid =
+        spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+               "-L", "module-null-sink sink_name=velkaro", "-L",
+               "module-native-protocol-unix auth-anonymous=1 socket=" + platform::fs::path_to_utf8(run / "native")},
+              {"HOME=" + platform::fs::path_to_utf8(dir_), "XDG_RUNTIME_DIR=" + platform::fs::path_to_utf8(run),
+               "PULSE_RUNTIME_PATH=" + platform::fs::path_to_utf8(run)},
+              dir_ / "pulseaudio.out");
     pulse_pid_ = pid;
     if (!pid || !eventually([&] { return std::filesystem::exists(run / "native"); }, 10s)) {
         unavailable_ = "PulseAudio does not start here: " + testkit::read_all(dir_ / "pulseaudio.out");
@@ -136,14 +141,15 @@ bool RealDispatcher::start_sound_server() {
 bool RealDispatcher::start_dispatcher() {
     auto config = dir_ / "config";
     std::filesystem::create_directories(config / "modules");
-    std::ofstream(config / "speechd.conf") << "LogLevel 5\nLogDir \"" << dir_.string() << "\"\n"
+    std::ofstream(config / "speechd.conf") << "LogLevel 5\nLogDir \"" << platform::fs::path_to_utf8(dir_) << "\"\n"
                                            << "AudioOutputMethod \"pulse\"\n"
                                            << "AddModule \"espeak-ng\" \"sd_espeak-ng\" \"espeak-ng.conf\"\n"
                                            << "DefaultModule espeak-ng\n";
     std::ofstream(config / "modules" / "espeak-ng.conf");
-    pid_t pid = spawn({"speech-dispatcher", "-s", "-t", "0", "-C", config.string(), "-c", "unix_socket", "-S",
-                       (dir_ / "speechd.sock").string()},
-                      {"HOME=" + dir_.string(), "PULSE_SERVER=unix:" + (dir_ / "pulse" / "native").string()},
+    pid_t pid = spawn({"speech-dispatcher", "-s", "-t", "0", "-C", platform::fs::path_to_utf8(config), "-c",
+                       "unix_socket", "-S", platform::fs::path_to_utf8(dir_ / "speechd.sock")},
+                      {"HOME=" + platform::fs::path_to_utf8(dir_),
+                       "PULSE_SERVER=unix:" + platform::fs::path_to_utf8(dir_ / "pulse" / "native")},
                       dir_ / "speech-dispatcher.out");
     dispatcher_pid_ = pid;
     auto log = [&] { return testkit::read_all(dir_ / "speech-dispatcher.log"); };

@@ -21,6 +21,7 @@
 
 #include "calendar_process.h"
 #include "fake_dispatcher.h"
+#include "platform/fs.h"
 #include "real_dispatcher.h"
 #include "testkit.h"
 
@@ -124,7 +125,7 @@ bool has(const std::vector<std::string>& v, const std::string& s) { return std::
 TEST(CalendarSpeech, EachActionIsQueuedAndEachKeyCancelsFirst) {
     testkit::TempDir sockets;
     FakeDispatcher dispatcher(sockets / "speechd.sock");
-    SpeakingCalendar calendar("unix_socket:" + (sockets / "speechd.sock").string());
+    SpeakingCalendar calendar("unix_socket:" + platform::fs::path_to_utf8(sockets / "speechd.sock"));
     const std::string window = calendar.open_window();
     ASSERT_FALSE(window.empty());
     auto events = [&] { return dispatcher.events(); };
@@ -205,7 +206,8 @@ protected:
         ASSERT_FALSE(window.empty());
     }
 
-    testkit::TempDir servers;
+    // A folder whose name the sound server's address can carry.
+    testkit::TempDir servers{testkit::TempDir::Name::plain};
     std::optional<RealDispatcher> real;
     std::optional<SpeakingCalendar> speaking;
     std::string window;

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/fs.h"
+
 namespace {
 
 std::string shell_quote(const std::string& s) {
@@ -44,9 +46,10 @@ CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::ma
     if (speech_ == Speech::stand_in) throw std::logic_error("no speech stand-in in this build");
     std::filesystem::path build(VK_BUILD_DIR);
     place_executable(build / "Velkaro.exe", dir() / "Velkaro.exe");
-    for (const char* folder : {"sounds", "locales"}) {
-        if (std::filesystem::exists(build / folder)) {
-            std::filesystem::copy(build / folder, dir() / folder, std::filesystem::copy_options::recursive);
+    for (const auto* folder : {"sounds", "locales"}) {
+        auto name = platform::fs::path_from_utf8(folder);
+        if (std::filesystem::exists(build / name)) {
+            std::filesystem::copy(build / name, dir() / name, std::filesystem::copy_options::recursive);
         }
     }
 }
@@ -56,9 +59,11 @@ CalendarProcess::~CalendarProcess() {
 }
 
 void CalendarProcess::start() {
-    auto d = shell_quote(dir().string());
-    std::string cmd = "cd " + d + " && (./Velkaro.exe >out.txt 2>err.txt </dev/null & echo $! >pid.txt; wait $!; "
-                      "echo $? >status.tmp; mv status.tmp status.txt) >/dev/null 2>&1 &";
+    auto d = shell_quote(platform::fs::path_to_utf8(dir()));
+    std::string cmd = "cd " + shell_quote(platform::fs::path_to_utf8(working_dir())) + " && (" + d +
+                      "/Velkaro.exe >" + d + "/out.txt 2>" + d + "/err.txt </dev/null & echo $! >" + d +
+                      "/pid.txt; wait $!; echo $? >" + d + "/status.tmp; mv " + d + "/status.tmp " + d +
+                      "/status.txt) >/dev/null 2>&1 &";
     std::system(cmd.c_str());
     std::string& pid = impl_->pid;
     for (int i = 0; i < 200 && pid.empty(); ++i) {
@@ -67,6 +72,9 @@ void CalendarProcess::start() {
         if (pid.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+// PlaySound is Windows' own; the Linux player is not recorded.
+std::vector<CalendarProcess::PlayCall> CalendarProcess::play_calls() const { return {}; }
 
 std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {
     // Both conditions: by default xdotool takes a window that meets either, so any window of the

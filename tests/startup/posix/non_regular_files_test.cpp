@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "calendar_process.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_P(SpecialFiles, AreUnreadableAndTheWindowOpens) {
     const auto& c = GetParam();
     CalendarProcess calendar;
     if (c.settings) testkit::write_all(calendar.dir() / "config.ini", c.settings);
-    make_special(calendar.dir() / c.file, c.kind);
+    make_special(calendar.dir() / platform::fs::path_from_utf8(c.file), c.kind);
     calendar.start();
     auto window = calendar.wait_window(TITLE, 10);
     EXPECT_TRUE(window) << "no main window";
@@ -51,8 +52,8 @@ TEST_P(SpecialFiles, AreUnreadableAndTheWindowOpens) {
 }
 
 std::string cache_unreadable(const fs::path& dir) {
-    return " - ERROR - holidays - Error loading or decrypting cache from " + (dir / "data.dat").string() +
-           ": cannot read the file. Starting with empty caches.";
+    return " - ERROR - holidays - Error loading or decrypting cache from " +
+           platform::fs::path_to_utf8(dir / "data.dat") + ": cannot read the file. Starting with empty caches.";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpecialFileCase{"CatalogueFifo", "locales/id/LC_MESSAGES/messages.mo", Kind::Fifo,
                         "[Settings]\nlanguage = id\ncountry = ID\n",
                         [](const fs::path& dir) {
-                            return " - WARNING - config - Language file for 'id' in " + (dir / "locales").string() +
+                            return " - WARNING - config - Language file for 'id' in " +
+                                   platform::fs::path_to_utf8(dir / "locales") +
                                    " is not usable (cannot be read). Using NullTranslations.";
                         }},
         // Looked for in the working directory, which is the program folder here.

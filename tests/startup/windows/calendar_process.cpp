@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "calendar_window.h"
 #include "fake_speech.h"
+#include "platform/fs.h"
 #include "win_driver.h"
 
 namespace fs = std::filesystem;
@@ -19,25 +22,49 @@ CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::ma
     // The calendar of the stand-in run is the same program, built to trust the stand-in too.
     fs::path exe = speech_ == Speech::stand_in ? fs::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe";
     fs::copy_file(exe, dir() / "Velkaro.exe");
-    for (const char* folder : {"sounds", "locales"})
-        if (fs::exists(build / folder)) fs::copy(build / folder, dir() / folder, fs::copy_options::recursive);
-    if (speech_ == Speech::stand_in) fs::copy_file(testkit::speech_recorder_library(), dir() / "nvdaControllerClient32.dll");
+    for (const auto* folder : {"sounds", "locales"}) {
+        auto name = platform::fs::path_from_utf8(folder);
+        if (fs::exists(build / name)) fs::copy(build / name, dir() / name, fs::copy_options::recursive);
+    }
 }
 
 CalendarProcess::~CalendarProcess() = default;
 
 void CalendarProcess::start() {
-    // The stand-in appends each text it is given to this file; the child inherits the setting.
-    if (speech_ == Speech::stand_in)
-        SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", (dir() / "spoken.txt").wstring().c_str());
+    // The stand-in appends each text it is given to one file, the calendar built for it each call
+    // of PlaySound to another; the child inherits the settings.
+    const std::vector<std::pair<const wchar_t*, fs::path>> records = {{L"VELKARO_TEST_SPOKEN_FILE", dir() / "spoken.txt"},
+                                                                      {L"VELKARO_TEST_SOUNDS_FILE", dir() / "sounds.txt"}};
+    if (speech_ == Speech::stand_in) {
+        fs::copy_file(testkit::speech_recorder_library(), working_dir() / "nvdaControllerClient32.dll",
+                      fs::copy_options::overwrite_existing);
+        for (const auto& [name, file] : records) SetEnvironmentVariableW(name, file.wstring().c_str());
+    }
+    auto forget = [&] {
+        for (const auto& record : records) SetEnvironmentVariableW(record.first, nullptr);
+    };
     try {
-        impl_->process = std::make_unique<win_driver::Process>(dir() / "Velkaro.exe", std::vector<std::string>{}, dir(),
-                                                         dir() / "out.txt", dir() / "err.txt");
+        impl_->process = std::make_unique<win_driver::Process>(dir() / "Velkaro.exe", std::vector<std::string>{},
+                                                               working_dir(), dir() / "out.txt", dir() / "err.txt");
     } catch (...) {
-        SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", nullptr);
+        forget();
         throw;
     }
-    SetEnvironmentVariableW(L"VELKARO_TEST_SPOKEN_FILE", nullptr);
+    forget();
+}
+
+std::vector<CalendarProcess::PlayCall> CalendarProcess::play_calls() const {
+    std::vector<PlayCall> calls;
+    std::istringstream in(testkit::read_all(dir() / "sounds.txt"));
+    for (std::string line; std::getline(in, line);) {
+        auto tab = line.find('\t'), second = line.find('\t', tab + 1);
+        if (second == std::string::npos) continue;
+        const std::wstring name = platform::fs::path_from_utf8(line.substr(second + 1)).wstring();
+        std::wstring long_name(32768, L'\0');
+        long_name.resize(GetLongPathNameW(name.c_str(), long_name.data(), static_cast<DWORD>(long_name.size())));
+        calls.push_back({line.substr(0, tab), name, line.substr(tab + 1, second - tab - 1) == "1", long_name});
+    }
+    return calls;
 }
 
 std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {

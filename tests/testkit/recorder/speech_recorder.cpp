@@ -44,7 +44,9 @@ Record& record() {
 void append_to_spoken_file(const std::string& utf8) {
     const auto path = platform::env::get("VELKARO_TEST_SPOKEN_FILE");
     if (!path || path->empty()) return;
-    std::ofstream f(std::filesystem::u8path(*path), std::ios::binary | std::ios::app);
+    // The stand-in links no file layer of ours; UTF-16 becomes a path without a code page on
+    // every system.
+    std::ofstream f(std::filesystem::path(platform::utf16::from_utf8(*path)), std::ios::binary | std::ios::app);
     f << utf8 << '\n';
 }
 

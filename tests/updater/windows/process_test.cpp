@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "manifest_path.h"
+#include "platform/fs.h"
 #include "testkit.h"
 #include "updater_kit.h"
 #include "win_driver.h"
@@ -67,8 +68,10 @@ TEST_F(UpdaterRun, UpToDateFilesShowTheNoUpdateDialog) {
 // A manifest key that would leave the program folder is refused with a box of its own; nothing
 // is fetched or written for it, and the rest of the check goes on.
 TEST_F(UpdaterRun, UnsafeManifestKeysAreRefusedWithTheirBoxes) {
-    const std::string outside_name = "outside-" + dir.path().filename().string();
-    const std::vector<std::string> keys = {"../" + outside_name, (dir.path().parent_path() / outside_name).string()};
+    const std::string outside_name = "outside-" + platform::fs::path_to_utf8(dir.path().filename());
+    const std::vector<std::string> keys = {
+        "../" + outside_name,
+        platform::fs::path_to_utf8(dir.path().parent_path() / platform::fs::path_from_utf8(outside_name))};
     nlohmann::ordered_json manifest = nlohmann::ordered_json::object();
     for (const auto& k : keys) manifest[k] = "0";
     server.set_file("manifest.json", manifest.dump());
@@ -83,8 +86,32 @@ TEST_F(UpdaterRun, UnsafeManifestKeysAreRefusedWithTheirBoxes) {
         for (int i = 0; i < 100 && IsWindow(box); ++i) Sleep(20);
     }
     close_no_update_dialog(*updater);
-    EXPECT_FALSE(fs::exists(dir.path().parent_path() / outside_name));
+    EXPECT_FALSE(fs::exists(dir.path().parent_path() / platform::fs::path_from_utf8(outside_name)));
     EXPECT_EQ(server.paths_hit(), (std::vector<std::string>{"manifest.json"}));
+}
+
+// From a command prompt: without an argument the usage line appears on the prompt's console;
+// with one, Updater is not on that console while it works, since a console that closes would
+// end it with files half replaced.
+TEST_F(UpdaterRun, FromAPromptOnlyTheUsageLineReachesItsConsole) {
+    win_driver::Console prompt;
+    ASSERT_TRUE(prompt.ready()) << "no console of the test's own";
+    const fs::path exe = dir / "Updater.exe";
+    fs::copy_file(BUILD / "Updater.exe", exe);
+    auto usage = Process::from_prompt(exe, {}, dir.path());
+    EXPECT_EQ(usage->wait(20000), 0u);
+    const auto lines = prompt.lines();
+    const std::string usage_line = "Penggunaan: " + win_driver::utf8(exe.wstring()) + " <base_url_server>";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), usage_line), lines.end()) << testing::PrintToString(lines);
+
+    server.set_file("manifest.json", "{}");
+    auto updater = Process::from_prompt(exe, {server.base()}, dir.path());
+    ASSERT_TRUE(window(*updater, "^Updater$")) << "no dialog";
+    const auto attached = prompt.processes();
+    EXPECT_EQ(std::count(attached.begin(), attached.end(), updater->pid()), 0)
+        << "Updater is one of the console's " << attached.size() << " processes";
+    close_no_update_dialog(*updater);
+    EXPECT_EQ(prompt.lines(), lines) << "Updater wrote to the console at work";
 }
 
 // An update ends every Velkaro.exe in wine's process list: these cases run alone (RUN_SERIAL).
@@ -113,7 +140,8 @@ TEST_F(UpdaterStopping, UpdateStopsTheCalendarReplacesItAndStartsItAgain) {
     for (int i = 0; i < 500 && testkit::read_all(dir / "started.txt").empty(); ++i) Sleep(20);
     const std::string started = testkit::read_all(dir / "started.txt");
     ASSERT_FALSE(started.empty()) << "the calendar was not started again";
-    EXPECT_TRUE(fs::equivalent(fs::path(started.substr(0, started.find('\n'))), dir.path())) << started;
+    EXPECT_TRUE(fs::equivalent(platform::fs::path_from_utf8(started.substr(0, started.find('\n'))), dir.path()))
+        << started;
     EXPECT_EQ(testkit::read_all(dir / "Velkaro.exe"), new_app);
     EXPECT_EQ(server.paths_hit(), (std::vector<std::string>{"manifest.json", "Velkaro.exe", "changelog.txt", "Velkaro.exe"}));
     // The dialog stays open beside the restarted calendar until the user closes it.

@@ -62,7 +62,7 @@ public:
     WorkDir();
     ~WorkDir();
     std::filesystem::path path() const { return dir_.path(); }
-    std::filesystem::path operator/(const std::string& p) const { return dir_.path() / p; }
+    std::filesystem::path operator/(const std::string& p) const { return dir_ / p; }
 
 private:
     testkit::TempDir dir_;

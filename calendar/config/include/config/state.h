@@ -19,4 +19,9 @@ void set_catalogue(catalogue::Ptr catalogue);
 // nullptr before the first catalogue is opened.
 catalogue::Ptr active_catalogue();
 
+// A settings file that exists but could not be read is kept as it is: no save replaces it until
+// a setting changes. Set by the load, cleared by a change; reset() clears it too.
+void set_file_kept(bool kept);
+bool file_kept();
+
 }  // namespace config::state
