@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 
 #include <gmock/gmock.h>
@@ -15,6 +16,7 @@
 #include <wx/modalhook.h>
 
 #include "config.h"
+#include "platform/fs.h"
 #include "testkit_wx.h"
 
 extern char** environ;
@@ -36,14 +38,15 @@ struct Focusable {
 // One run of the client: its output, or nothing when it could not start.
 std::optional<std::string> run_client() {
     testkit::TempDir dir;
-    const std::string out = (dir / "tree.json").string();
+    const std::filesystem::path out = dir / "tree.json";
+    const std::string out_text = platform::fs::path_to_utf8(out);
     std::vector<std::string> argv = {"/usr/bin/python3", VK_FOCUSABLE_NAMES, std::to_string(getpid()), "20"};
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 1, out_text.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int started = posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&files);
