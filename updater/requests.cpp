@@ -20,6 +20,9 @@ http::Request request_for(const std::string& url) {
     req.url = url;
     req.headers = {{"User-Agent", USER_AGENT}};
     req.timeout_seconds = 0;
+    req.kind = http::Kind::text;
+    // Each request opens and closes its own connection: Updater keeps nothing between requests.
+    req.own_connection = true;
     return req;
 }
 
@@ -43,6 +46,7 @@ http::Response download(const std::string& url, const std::filesystem::path& tar
                         platform::download::Options options) {
     const http::Request req = request_for(url);
     options.headers.insert(options.headers.end(), req.headers.begin(), req.headers.end());
+    options.own_connection = req.own_connection;
     return platform::download::download_file(req.url, target, options);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
-// Updater's requests: every one carries its User-Agent and sets no time limit of its own.
+// Updater's requests: every one carries its User-Agent, goes over a connection of its own and sets
+// no limit per wait of its own; the HTTPS client's bounds of each kind still end a transfer that
+// would never end (a manifest, a changelog or a size request as small texts, a file by its
+// progress).
 #include <filesystem>
 #include <string>
 

@@ -2,10 +2,8 @@
 
 #include <openssl/evp.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "log.h"
 #include "platform/cipher.h"
 #include "platform/fs.h"
+#include "ratios.h"
 
 namespace {
 
@@ -205,47 +204,14 @@ BENCHMARK(BM_LoadFullCache)->Unit(benchmark::kMillisecond)->Repetitions(REPETITI
 BENCHMARK(BM_WriteFlushed)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 BENCHMARK(BM_WriteUnflushed)->Unit(benchmark::kMillisecond)->Repetitions(REPETITIONS);
 
-// The console report, and the medians kept for the ratios printed after it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                medians_[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratios() const {
-        const auto ratio = [&](const char* what, const char* of) {
-            const auto a = medians_.find(what), b = medians_.find(of);
-            if (a == medians_.end() || b == medians_.end() || b->second.first <= 0 || b->second.second <= 0) return;
-            std::printf("%-17s %.2fx %-30s wall %.3f ms against %.3f ms; CPU %.2fx, %.3f ms against %.3f ms\n",
-                        what, a->second.first / b->second.first, of, a->second.first, b->second.first,
-                        a->second.second / b->second.second, a->second.second, b->second.second);
-        };
-        ratio("BM_SaveFullCache", "BM_SaveFloor");
-        ratio("BM_LoadFullCache", "BM_LoadFloor");
-        ratio("BM_LoadFullCache", "BM_LoadFloorWithoutOuterParse");
-        ratio("BM_WriteFlushed", "BM_WriteUnflushed");
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> medians_;  // wall, CPU
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     vlog::set_sink([](const std::string&) {});
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv,
+                                  {{"BM_SaveFullCache", "BM_SaveFloor"},
+                                   {"BM_LoadFullCache", "BM_LoadFloor"},
+                                   {"BM_LoadFullCache", "BM_LoadFloorWithoutOuterParse"},
+                                   {"BM_WriteFlushed", "BM_WriteUnflushed"}},
+                                  benchmark::kMillisecond);
 }

@@ -17,6 +17,9 @@ platform::http::Response post_feedback(const nlohmann::ordered_json& payload) {
     req.headers = {{"Content-Type", "application/json"}};
     req.body = jsonw::dumps(payload);
     req.timeout_seconds = settings().timeout_seconds;
+    req.kind = platform::http::Kind::submission;
+    // Sent once a press: never again by the transport over a kept connection the server closed.
+    req.own_connection = true;
     return platform::http::send(req);
 }
 

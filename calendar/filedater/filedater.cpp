@@ -27,6 +27,7 @@ http::Request request_for(const std::string& url, std::size_t max_bytes) {
     http::Request req;
     req.url = url;
     req.timeout_seconds = settings().timeout_seconds;
+    req.kind = http::Kind::text;
     req.max_body_bytes = max_bytes;
     return req;
 }
@@ -56,7 +57,6 @@ std::string signed_message(const std::string& version, const fs::path& file) {
 void download_updater(const fs::path& updater_path, const std::string& version, const std::string& signature) {
     platform::download::Options options;
     options.timeout_seconds = settings().timeout_seconds;
-    options.total_timeout_seconds = settings().total_timeout_seconds;
     options.max_bytes = settings().max_download_bytes;
     options.permissions = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                           fs::perms::others_read | fs::perms::others_exec;

@@ -31,7 +31,7 @@ std::string fetch_body(const std::string& url) {
     platform::http::Request request;
     request.url = url;
     request.timeout_seconds = settings().request_timeout_seconds;
-    request.total_timeout_seconds = settings().total_timeout_seconds;
+    request.kind = platform::http::Kind::year_data;
     request.max_body_bytes = settings().max_response_bytes;
     auto response = platform::http::send(request);
     platform::http::raise_for_status(response, url);

@@ -20,7 +20,6 @@ Download download_library() {
     log.info(std::string("Attempting to download ") + DLL_FILE + " from " + s.url + "...");
     platform::download::Options options;
     options.timeout_seconds = s.timeout_seconds;
-    options.total_timeout_seconds = s.total_timeout_seconds;
     options.max_bytes = s.max_download_bytes;
     options.check = [](const std::filesystem::path& file) { verify_digest(platform::digest::sha256_file_hex(file)); };
     try {

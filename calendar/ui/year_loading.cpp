@@ -7,6 +7,7 @@
 #include "holidays.h"
 #include "nvda.h"
 #include "navigation.h"
+#include "platform/http.h"
 #include "sounds.h"
 #include "ui/dates.h"
 
@@ -90,6 +91,9 @@ void CalendarFrame::_ensure_year_data_loaded_if_needed_sync(int year_to_load) {
     ui::logger().info(fmt::format(
         "Synchronously loading data for year {} for navigation/filter/history check.",
         year_to_load));
+    // No key is handled meanwhile: both requests of the year together get no more than one wait.
+    const platform::http::Deadline deadline(
+        std::chrono::seconds(platform::http::settings().bounds.blocking_year_load_seconds));
     _install_year(holiday_checker::get_holidays_for_year(year_to_load, config::current_country_code(), false),
                   year_to_load);
 }

@@ -1,22 +1,19 @@
-// What both HTTPS clients share: the response's header look-up, the status checks, the settings
-// and the reading of status and header lines.
+// What both HTTPS clients share: the response's header look-up, the status checks, the settings,
+// the reading of status and header lines and the bounds of a transfer.
 #include "platform/http.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
+#include "http_bounds.h"
 #include "http_lines.h"
 
 namespace platform::http {
 namespace {
 
-bool iequals(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+// The end set by this thread's innermost Deadline, if any.
+thread_local std::optional<std::chrono::steady_clock::time_point> thread_deadline;
 
 std::string trim(std::string s) {
     auto not_space = [](unsigned char c) { return !std::isspace(c); };
@@ -28,6 +25,13 @@ std::string trim(std::string s) {
 }  // namespace
 
 namespace lines {
+
+bool same_name(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
 
 void read_status(const std::string& line, Response& response) {
     auto sp1 = line.find(' ');
@@ -45,9 +49,74 @@ void read_header(const std::string& line, Response& response) {
 
 }  // namespace lines
 
+namespace bounds {
+
+Clock::time_point end_of(const Request& request, Clock::time_point start) {
+    auto end = Clock::time_point::max();
+    const long total = settings().bounds.of(request.kind).total_seconds;
+    if (total > 0) end = start + std::chrono::seconds(total);
+    if (thread_deadline && *thread_deadline < end) end = *thread_deadline;
+    return end;
+}
+
+std::string timed_out_text(const std::string& why, const std::string& url) {
+    return "timed out: " + why + " from " + url;
+}
+
+std::string no_time_left_text(const std::string& url) { return "timed out: no time was left to ask " + url; }
+
+Progress::Progress(const Request& request, Clock::time_point start) {
+    const Bound& bound = settings().bounds.of(request.kind);
+    if (bound.min_bytes_per_second == 0 || bound.window_seconds <= 0) return;
+    window_ = std::chrono::seconds(bound.window_seconds);
+    least_ = bound.min_bytes_per_second * static_cast<std::uint64_t>(bound.window_seconds);
+    seen_.emplace_back(start, 0);
+}
+
+bool Progress::too_slow(std::uint64_t received, Clock::time_point now) {
+    if (!watched()) return false;
+    const auto window_start = now - window_;
+    // The count at the latest moment seen at or before the window's start: the bytes since then
+    // are never fewer than those within the window, so a link is never cut for a lost moment.
+    while (seen_.size() > 1 && seen_[1].first <= window_start) seen_.pop_front();
+    const bool whole_window = seen_.front().first <= window_start;
+    const bool slow = whole_window && received - seen_.front().second < least_;
+    // One moment in a tenth of a second is enough, and keeps the list short while data pours in.
+    if (now - seen_.back().first >= std::chrono::milliseconds(100)) seen_.emplace_back(now, received);
+    return slow;
+}
+
+std::string Progress::why() const {
+    return "fewer than " + std::to_string(least_) + " bytes in " +
+           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(window_).count()) + " s";
+}
+
+}  // namespace bounds
+
+const Bound& Bounds::of(Kind kind) const {
+    switch (kind) {
+        case Kind::submission:
+            return submission;
+        case Kind::year_data:
+            return year_data;
+        case Kind::file:
+            return file;
+        case Kind::text:
+            break;
+    }
+    return text;
+}
+
+Deadline::Deadline(std::chrono::seconds limit) : previous_(thread_deadline) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    if (!thread_deadline || end < *thread_deadline) thread_deadline = end;
+}
+
+Deadline::~Deadline() { thread_deadline = previous_; }
+
 std::optional<std::string> Response::header(const std::string& name) const {
     for (const auto& [k, v] : headers)
-        if (iequals(k, name)) return v;
+        if (lines::same_name(k, name)) return v;
     return std::nullopt;
 }
 

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "fake_endpoint.h"
 #include "hostile_replies.h"
 #include "platform/download.h"
 #include "platform/fs.h"
 #include "platform/os.h"
+#include "request_bounds.h"
 #include "testkit.h"
 
 namespace {
@@ -121,6 +123,7 @@ struct FailureCase {
     const char* path;
     std::function<void(dl::Options&)> arrange;
     std::function<void(const std::exception&)> expect;
+    bool short_bounds = false;  // a file's bound on its progress of a second, not the built one
 };
 
 class DownloadFailure : public Download, public testing::WithParamInterface<FailureCase> {};
@@ -139,6 +142,8 @@ TEST_P(DownloadFailure, LeavesTheTargetAsItWasAndNothingBeside) {
     dl::Options o;
     o.timeout_seconds = 5;
     c.arrange(o);
+    std::optional<testkit::ShortBounds> bounds;
+    if (c.short_bounds) bounds.emplace();
     auto started = Clock::now();
     try {
         dl::download_file(url(c.path), target_, o);
@@ -188,16 +193,17 @@ INSTANTIATE_TEST_SUITE_P(
                         o.cancelled = [asked] { return Clock::now() - *asked > std::chrono::milliseconds(500); };
                     },
                     is_a<dl::Cancelled>("cancelled")},
-        FailureCase{"DrippingServerMeetsTheWholeTransferLimit", "/drip",
+        FailureCase{"DrippingServerMeetsTheProgressBound", "/drip",
                     [](dl::Options& o) {
                         o.timeout_seconds = 1;  // never reached: a byte comes every 100 ms
-                        o.total_timeout_seconds = 2;
                     },
                     [](const std::exception& e) {
                         auto* n = dynamic_cast<const http::NetworkError*>(&e);
                         ASSERT_NE(n, nullptr) << e.what();
                         EXPECT_TRUE(n->timed_out()) << e.what();
-                    }}),
+                        EXPECT_THAT(e.what(), testing::HasSubstr("fewer than 1024 bytes in 1 s"));
+                    },
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Download, UnwritableFolderIsAFailureOfItsOwn) {

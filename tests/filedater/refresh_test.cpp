@@ -12,6 +12,7 @@
 #include "platform/fs.h"
 #include "signing.h"
 #include "hostile_replies.h"
+#include "request_bounds.h"
 #include "testkit.h"
 #include "unitext.h"
 
@@ -42,6 +43,7 @@ public:
     bool endless = false;   // the executable's answer never ends
     bool huge = false;      // it announces a length beyond any bound
     bool dripping = false;  // it comes a byte at a time, without end
+    bool dripping_version = false, dripping_signature = false;  // so do these
     bool stall_version = false;
 
     // Over HTTP, or over HTTPS when given an httplib::SSLServer.
@@ -49,12 +51,14 @@ public:
         : server_(std::move(server)) {
         server_->Get("/update/Updater.version", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.version");
+            if (dripping_version) return testkit::dripping_body(r);
             if (stall_version) gate_.wait();
             r.status = version_status;
             r.set_content(version, "text/plain");
         });
         server_->Get("/update/Updater.exe.sig", [this](const httplib::Request&, httplib::Response& r) {
             note("Updater.exe.sig");
+            if (dripping_signature) return testkit::dripping_body(r);
             if (sig == Sig::Missing) {
                 r.status = 404;
                 return;
@@ -267,22 +271,27 @@ TEST_F(Refresh, UnusableKeyFetchesNothingButTheVersion) {
 }
 
 // A server that never ends its answer, announces one beyond the bound or drips it out is stopped
-// at the bound: start-up goes on and the program folder holds what it held.
+// at the bound: start-up goes on and the program folder holds what it held. Only the bound of the
+// request's own kind is short here (a second), so a request of another kind would hold the start.
 TEST_F(Refresh, HostileDownloadsAreBounded) {
+    using platform::http::Kind;
     struct Case {
         const char* name;
         bool FakeUpdateFolder::*fault;
+        Kind kind;
         const char* reason;
     };
     const Case cases[] = {
-        {"endless body", &FakeUpdateFolder::endless, "the download is larger than 65536 bytes"},
-        {"huge Content-Length", &FakeUpdateFolder::huge, "Content-Length 1099511627776"},
-        {"dripping body", &FakeUpdateFolder::dripping, "timed out"},
+        {"endless body", &FakeUpdateFolder::endless, Kind::file, "the download is larger than 65536 bytes"},
+        {"huge Content-Length", &FakeUpdateFolder::huge, Kind::file, "Content-Length 1099511627776"},
+        {"dripping body", &FakeUpdateFolder::dripping, Kind::file, "timed out: fewer than 1024 bytes in 1 s"},
+        {"dripping version text", &FakeUpdateFolder::dripping_version, Kind::text, "timed out"},
+        {"dripping signature", &FakeUpdateFolder::dripping_signature, Kind::text, "timed out"},
     };
     filedater::settings().max_download_bytes = 64 * 1024;
-    filedater::settings().total_timeout_seconds = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        testkit::ShortBounds bounds(c.kind);
         install("0.5.0");
         server.*c.fault = true;
         auto started = std::chrono::steady_clock::now();

@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "config.h"
 #include "fixture.h"
 #include "platform/fs.h"
+#include "request_bounds.h"
 
 using holidays::Json;
 using holidays::MergedCacheKey;
@@ -425,14 +427,16 @@ TEST_F(Assembly, AServerTooSlowToAnswerIsARequestFailureWithinItsBound) {
     testkit::ServerThread silent_running(silent), dripping_running(dripping);
     struct Case {
         std::string name, url;
-        long wait_limit, whole_limit;
+        long wait_limit;
+        bool short_whole_limit;  // a second for the whole request, not the built 30
     };
-    for (const auto& c : {Case{"silent", silent_running.url(), 1, 30}, Case{"dripping", dripping_running.url(), 2, 1}}) {
+    for (const auto& c : {Case{"silent", silent_running.url(), 1, false}, Case{"dripping", dripping_running.url(), 2, true}}) {
         SCOPED_TRACE(c.name);
         holidays::settings().holiday_api_url = c.url;
         holidays::settings().request_timeout_seconds = c.wait_limit;
-        holidays::settings().total_timeout_seconds = c.whole_limit;
-        restart();
+        std::optional<testkit::ShortBounds> bounds;
+        if (c.short_whole_limit) bounds.emplace(platform::http::Kind::year_data);
+        restart();  // each case's texts are news to a calendar started anew
         clear_log();
         const auto start = std::chrono::steady_clock::now();
         const auto list = holidays::get_holidays_for_year(2025, "ID");

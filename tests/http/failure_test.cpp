@@ -9,6 +9,7 @@
 #include <openssl/ssl.h>
 
 #include "fixture.h"
+#include "request_bounds.h"
 
 namespace http_test {
 namespace {
@@ -134,14 +135,15 @@ TEST_F(HttpFailures, TimeLimitBoundsEachWaitNotTheWholeTransfer) {
     EXPECT_EQ(r.body, "tttttttt");
 }
 
-TEST_F(HttpFailures, TotalTimeLimitBoundsTheWholeTransfer) {
+// The bound of the request's kind, shortened to a second here, ends a transfer whose waits never
+// run out; one that ends within it is not touched.
+TEST_F(HttpFailures, TheKindsBoundEndsTheWholeTransfer) {
+    testkit::ShortBounds bounds;
     for (const auto& base : bases()) {
         SCOPED_TRACE(base);
-        auto req = get_request(base + "/trickle", 1);
-        req.total_timeout_seconds = 1;
         auto started = Clock::now();
         try {
-            http::send(req);
+            http::send(get_request(base + "/trickle", 1));
             ADD_FAILURE() << "no failure";
         } catch (const http::NetworkError& e) {
             EXPECT_TRUE(e.timed_out()) << e.what();
@@ -149,10 +151,36 @@ TEST_F(HttpFailures, TotalTimeLimitBoundsTheWholeTransfer) {
         }
         EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1800));
     }
-    // A transfer that ends within the bound is not touched by it.
-    auto req = get_request(plain("/trickle"), 1);
-    req.total_timeout_seconds = 5;
-    EXPECT_EQ(http::send(req).body, "tttttttt");
+    http::settings().bounds.text.total_seconds = 5;
+    EXPECT_EQ(http::send(get_request(plain("/trickle"), 1)).body, "tttttttt");
+}
+
+// A thread's deadline holds over each request it sends, the earliest of nested ones first, and
+// a request made after it has passed fails at once. Other threads do not see it.
+TEST_F(HttpFailures, ADeadlineBoundsEveryRequestOfItsThread) {
+    auto started = Clock::now();
+    {
+        http::Deadline outer(std::chrono::seconds(1));
+        http::Deadline inner(std::chrono::seconds(30));
+        std::string elsewhere;
+        std::thread other([&] {
+            try {
+                elsewhere = http::send(get_request(plain("/trickle"), 1)).body;
+            } catch (const http::Error& e) {
+                elsewhere = e.what();
+            }
+        });
+        EXPECT_EQ(failure_kind(get_request(plain("/trickle"), 1)), Kind::Network);
+        EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1800));
+        auto again = Clock::now();
+        std::string why;
+        EXPECT_EQ(failure_kind(get_request(tls("/trickle"), 1), &why), Kind::Network);
+        EXPECT_THAT(why, testing::StartsWith("timed out: no time was left"));
+        EXPECT_LT(Clock::now() - again, std::chrono::milliseconds(100));
+        other.join();
+        EXPECT_EQ(elsewhere, "tttttttt");
+    }
+    EXPECT_EQ(http::send(get_request(plain("/trickle"), 1)).body, "tttttttt");
 }
 
 // A TLS handshake and then an answer that each take most of the limit: the connection has its

@@ -16,7 +16,10 @@ struct StatusCase {
 TEST_F(HttpServers, StatusAndReasonReachTheCallerAndTheTwoChecksTellThemApart) {
     get(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
         res.status = std::stoi(req.matches[1]);
-        res.set_content("body of " + std::string(req.matches[1]), "text/plain");
+        // 204 and 304 have no body: one sent anyway would be read as the next answer on the
+        // connection the client keeps.
+        if (res.status != 204 && res.status != 304)
+            res.set_content("body of " + std::string(req.matches[1]), "text/plain");
     });
     start();
     for (const auto& c : std::vector<StatusCase>{{200, "OK", false, false},

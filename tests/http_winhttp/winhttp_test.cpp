@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/env.h"
 #include "platform/http.h"
+#include "request_bounds.h"
 
 namespace {
 
@@ -131,21 +133,49 @@ TEST_F(WinHttp, RefusedServersAreNetworkFailures) {
 TEST_F(WinHttp, TimeLimitsBoundEachWaitAndTheWholeTransfer) {
     struct Case {
         const char* path;
-        long wait, total;
+        long wait;
+        bool short_bounds;  // the kind's bound of a second, not the built one
         Kind expected;
         milliseconds within;
     };
-    for (const auto& c : {Case{"/silent", 1, 0, Kind::timed_out, milliseconds(2500)},
-                          Case{"/drip", 2, 1, Kind::timed_out, milliseconds(2500)},
-                          // 4 s in all, twice the bound, but never a silence of a tenth of it.
-                          Case{"/drip", 2, 0, Kind::none, milliseconds(8000)}}) {
-        SCOPED_TRACE(std::string(c.path) + " wait " + std::to_string(c.wait) + " total " + std::to_string(c.total));
-        auto req = get(c.path, c.wait);
-        req.total_timeout_seconds = c.total;
+    for (const auto& c : {Case{"/silent", 1, false, Kind::timed_out, milliseconds(2500)},
+                          Case{"/drip", 2, true, Kind::timed_out, milliseconds(2500)},
+                          // 4 s in all, twice the wait, but never a silence of a tenth of it.
+                          Case{"/drip", 2, false, Kind::none, milliseconds(8000)}}) {
+        SCOPED_TRACE(std::string(c.path) + " wait " + std::to_string(c.wait) + (c.short_bounds ? " short" : ""));
+        std::optional<testkit::ShortBounds> bounds;
+        if (c.short_bounds) bounds.emplace();
         auto started = Clock::now();
-        EXPECT_EQ(failure_kind(req), c.expected);
+        EXPECT_EQ(failure_kind(get(c.path, c.wait)), c.expected);
         EXPECT_LT(Clock::now() - started, c.within);
     }
+}
+
+// The same table as the other system's client runs, against the fake's dripping routes.
+TEST_F(WinHttp, EveryKindEndsWithinItsBoundAndLeavesNothingBehind) {
+    testkit::run_bound_table([](const std::string& path) { return url("VELKARO_FAKE_HTTPS_PORT", path); });
+}
+
+// The session keeps its connections: the fake sees each call anew, over the connection already
+// open. (Wine keeps one pool of connections for the whole process, so a new session, which on
+// Windows opens new ones, shows nothing here.) A kept connection serves no request under a trust
+// that refuses its server.
+TEST_F(WinHttp, EveryCallReachesTheServerOverTheConnectionAlreadyOpen) {
+    const std::string first = http::send(get("/peer")).body;
+    EXPECT_EQ(http::send(get("/peer")).body, first);
+    EXPECT_NE(http::send(get("/count")).body, http::send(get("/count")).body);
+    // A request of its own connection leaves none behind for the next. (On Windows its session
+    // of its own also keeps it from taking the kept one; wine's one pool may hand it that one.)
+    auto own = get("/peer");
+    own.own_connection = true;
+    const std::string second = http::send(own).body;
+    EXPECT_NE(http::send(own).body, second);
+    EXPECT_NE(http::send(get("/peer")).body, second);
+
+    http::settings().ca_bundle = env("VELKARO_FAKE_FOREIGN_CA");
+    EXPECT_EQ(failure_kind(get("/peer")), Kind::network);
+    http::settings().ca_bundle = env("VELKARO_FAKE_CA");
+    EXPECT_EQ(http::send(get("/hello")).body, "hello");
 }
 
 class WinHttpStream : public WinHttp {

@@ -4,6 +4,7 @@
 #include "hostile_replies.h"
 #include "fixture.h"
 #include "platform/fs.h"
+#include "request_bounds.h"
 
 #include <atomic>
 #include <chrono>
@@ -156,7 +157,7 @@ TEST_F(NvdaDownload, HostileAnswersAreBounded) {
     const Case* current = nullptr;
     serve([&](const httplib::Request&, httplib::Response& res) { current->reply(res); });
     nvda::settings().max_download_bytes = 1 << 20;
-    nvda::settings().total_timeout_seconds = 1;
+    testkit::ShortBounds bounds(platform::http::Kind::file);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         current = &c;

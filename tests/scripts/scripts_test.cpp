@@ -25,10 +25,12 @@ struct ScriptCase {
 
 void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
+// RUN becomes `folder`, which holds blanks like every test folder: quoted where it goes to the shell.
 std::string with_folder(std::string command, const std::string& folder) {
     for (std::size_t at; (at = command.find("RUN")) != std::string::npos;) command.replace(at, 3, folder);
     return command;
 }
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 class Script : public testing::TestWithParam<ScriptCase> {};
 
@@ -44,7 +46,7 @@ TEST_P(Script, RefusesWithItsReason) {
     for (const char* tool : {"wine", "wineboot", "wineserver"})
         fs::permissions(run / "bin" / platform::fs::path_from_utf8(tool), fs::perms::owner_all);
 
-    const std::string command = "cd '" VK_SOURCE_DIR "' && " + with_folder(c.command, folder) + " >'" + folder +
+    const std::string command = "cd '" VK_SOURCE_DIR "' && " + with_folder(c.command, quoted(folder)) + " >'" + folder +
                                 "/out.txt' 2>'" + folder + "/err.txt'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;

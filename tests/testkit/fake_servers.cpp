@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/http.h"
+
 namespace testkit {
 
 namespace {
@@ -27,6 +29,9 @@ ServerThread::ServerThread(httplib::Server& server) : server_(server), tls_(serv
 }
 
 ServerThread::~ServerThread() {
+    // The client keeps its connections for later requests, and a stopping server waits for the
+    // idle ones to time out.
+    platform::http::close_idle_connections();
     server_.stop();
     if (thread_.joinable()) thread_.join();
 }

@@ -5,6 +5,7 @@
 
 #include "dialogs_fixture.h"
 #include "holidays.h"
+#include "platform/http.h"
 
 using namespace dialogs_test;
 using namespace testkit_wx;
@@ -228,11 +229,16 @@ TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
 }
 
 // A server that sends a year's answer one byte at a time holds a filtered key only as long as
-// the bound on the whole transfer, once per year: the key ends, and the next one is answered.
+// the bound of a year load on the GUI thread, once per year (each request's own bound is far
+// longer): the key ends, and the next one is answered.
 TEST_F(FilterSearchTest, ADrippingServerHoldsAFilteredKeyOnlyForItsBound) {
-    auto& limits = holidays::settings();
-    const long saved_total = limits.total_timeout_seconds;
-    limits.total_timeout_seconds = 1;
+    long& limit = platform::http::settings().bounds.blocking_year_load_seconds;
+    struct Restore {
+        long& value;
+        long saved;
+        ~Restore() { value = saved; }
+    } restore{limit, limit};
+    limit = 1;
     serve(2090, {{"2090-07-01", "Past"}});
     open_frame_at(2090, 12, 20);
     set_filter("red_only", "all");
@@ -250,5 +256,4 @@ TEST_F(FilterSearchTest, ADrippingServerHoldsAFilteredKeyOnlyForItsBound) {
     clear_recordings();
     send_key(*frame, WXK_LEFT);
     EXPECT_EQ(frame->current_date, ymd(2090, 7, 1));
-    limits.total_timeout_seconds = saved_total;
 }

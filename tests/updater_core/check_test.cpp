@@ -10,6 +10,7 @@
 #include "platform/http.h"
 #include "platform/os.h"
 #include "platform/utf8.h"
+#include "request_bounds.h"
 #include "update_check.h"
 #include "updater_kit.h"
 
@@ -70,6 +71,24 @@ TEST_F(ManifestFixture, EveryFailureReportsItsNoticeAndEndsTheCheck) {
             << c.name << ": " << box.text;
         EXPECT_EQ(box.severity, Severity::error) << c.name;
     }
+}
+
+// Updater sets no limit per wait: a manifest that stalls after its first byte meets the bound of
+// a small answer (a second here, not the built ten) and is a network failure, its box and the end.
+TEST_F(ManifestFixture, AStalledManifestIsANetworkFailureAtItsBound) {
+    testkit::ShortBounds bounds(platform::http::Kind::text);
+    kit::Reply stalled{200, "{\"a.txt\": \"0\"}"};
+    stalled.hold = std::make_shared<std::atomic<bool>>(true);
+    stalled.pause_after = 1;
+    server.set("manifest.json", stalled);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(load_remote_manifest(notices));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    stalled.hold->store(false);
+    ASSERT_EQ(notices.notices.size(), 1u);
+    EXPECT_EQ(notices.notices[0].caption, "Network Error");
+    EXPECT_EQ(notices.notices[0].text.rfind("Network error when loading manifest: timed out", 0), 0u)
+        << notices.notices[0].text;
 }
 
 TEST_F(ManifestFixture, AnyJsonValueIsReturnedWithOrderKeptAndBomAccepted) {

@@ -7,6 +7,7 @@
 #include "platform/fs.h"
 #include "platform/os.h"
 #include "update_check.h"
+#include "request_bounds.h"
 #include "updater_kit.h"
 
 using namespace updater;
@@ -246,6 +247,26 @@ TEST_F(Batch, NetworkFailureNamesTheFile) {
     _download_worker_entry({BatchRecord{"n/file.txt", 1, "0"}}, 1, "http://127.0.0.1:9/update/");
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].rfind("error Network error saat mengunduh file.txt: ", 0), 0u) << messages[1];
+}
+
+// A file that stalls part-way ends the batch at the bound of a file's progress (a second here, not
+// the built fifteen) as a network failure naming it; the installed copy stays.
+TEST_F(Batch, StalledFileIsANetworkFailureAtItsProgressBound) {
+    testkit::ShortBounds bounds(platform::http::Kind::file);
+    testkit::write_all(dir / "file.txt", "installed");
+    auto rec = serve("file.txt", std::string(4096, 'f'), 4096);
+    kit::Reply stalled{200, std::string(4096, 'f')};
+    stalled.hold = std::make_shared<std::atomic<bool>>(true);
+    stalled.pause_after = 10;
+    server.set("file.txt", stalled);
+    const auto started = std::chrono::steady_clock::now();
+    run({rec});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    stalled.hold->store(false);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back().rfind("error Network error saat mengunduh file.txt: timed out: fewer than", 0), 0u)
+        << messages.back();
+    EXPECT_EQ(testkit::read_all(dir / "file.txt"), "installed");
 }
 
 TEST_F(Batch, AddressWithoutSchemeIsRefusedBeforeAnythingIsSent) {

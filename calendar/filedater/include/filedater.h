@@ -23,10 +23,11 @@ struct Settings {
     // The maker's Ed25519 key; "Updater.exe.sig" signs the published version text, a NUL and
     // "Updater.exe".
     std::string public_key;
-    long timeout_seconds = 3;  // on the connection and on each read
-    // The executable's download is bounded in size and in time, so a server that never ends its
-    // answer can neither fill the program folder's disk nor hold the start-up for good.
-    long total_timeout_seconds = 120;
+    // On the connection and on each read. The version text and the signature are bounded as a
+    // whole too, the executable by its progress (the HTTPS client's bounds of each kind).
+    long timeout_seconds = 3;
+    // The executable's download is bounded in size, so a server that never ends its answer cannot
+    // fill the program folder's disk.
     std::size_t max_download_bytes = 64u * 1024u * 1024u;
 };
 Settings& settings();

@@ -115,11 +115,9 @@ struct Settings {
     std::string holiday_api_url;
     // Custom event document; "{current_country_code}" is filled at each request.
     std::string CUSTOM_DATA_URL_TEMPLATE;
-    // Bound for the connection and for each wait for data of one request.
+    // Bound for the connection and for each wait for data of one request. The whole request has
+    // the bound of the HTTPS client's year data.
     long request_timeout_seconds = 10;
-    // Bound for the whole of one request: a server that drips its answer must not hold a year
-    // load (on the GUI thread, for the synchronous ones) for longer than this.
-    long total_timeout_seconds = 30;
     // A larger answer is a failed request.
     std::size_t max_response_bytes = 4u * 1024u * 1024u;
     // The cache key as 64 hexadecimal characters; empty means the built-in value. Never logged.

@@ -3,6 +3,9 @@
 // always verified. Failures come back as three kinds: StatusError (the caller's status check),
 // NetworkError (unreachable, name, connection, TLS, time-out) and Error (anything else, such as
 // a body cut short or too large).
+// Connections, TLS sessions and the parsed CA store are kept between requests, so a request to a
+// server already reached costs one round trip; every request is still sent to the server anew.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,6 +19,42 @@ namespace platform::http {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// What a request is for. Each kind has a bound of its own (Bounds), on top of the caller's limit
+// per wait, so that every transfer ends in bounded time, also one from a server that sends a byte
+// now and then and never finishes.
+enum class Kind {
+    text,        // a small answer read whole: a version text, a signature, a manifest, a changelog,
+                 // the headers of a size request
+    submission,  // a POST sent while the user waits, with its answer (the feedback)
+    year_data,   // one source of a year's events
+    file,        // a file streamed to disk: the speech library, Updater.exe, Updater's files
+};
+
+// A bound on the whole transfer, from the connection to the last body byte, or on its progress:
+// a transfer that receives fewer than `min_bytes_per_second` x `window_seconds` body bytes within
+// any `window_seconds` (the first counted from its start) is cut, so a slow link that keeps moving
+// still finishes while one that drips ends. Either part 0: not bounded that way.
+struct Bound {
+    long total_seconds = 0;
+    std::uint64_t min_bytes_per_second = 0;
+    long window_seconds = 0;
+};
+
+struct Bounds {
+    Bound text{10};
+    // No longer than the wait the user is told of: the feedback's time-out of 15 s.
+    Bound submission{15};
+    Bound year_data{30};
+    Bound file{0, 1024, 15};
+    // All the requests of one year load on the GUI thread together: one wait of the holiday
+    // data's requests (see Deadline).
+    long blocking_year_load_seconds = 10;
+
+    const Bound& of(Kind kind) const;
+};
+// The bounds both programs are built with.
+inline constexpr Bounds BOUNDS{};
+
 struct Request {
     std::string url;
     std::string method = "GET";  // "GET" or "POST"
@@ -24,9 +63,13 @@ struct Request {
     // One bound for the connection and for each wait for data, not the whole transfer; 0 = none.
     // A wait that runs out is a NetworkError whose timed_out() is true.
     long timeout_seconds = 0;
-    // A bound on the whole transfer, from the connection to the last body byte; 0 = none. A
-    // transfer that runs longer is a NetworkError whose timed_out() is true.
-    long total_timeout_seconds = 0;
+    // Gives the bound on the whole transfer or on its progress (settings().bounds). A transfer
+    // that passes it is a NetworkError whose timed_out() is true.
+    Kind kind = Kind::text;
+    // Sent over a connection of its own, closed after it: never one kept from an earlier request
+    // (over which a transport would send it again when the server had closed it meanwhile), and
+    // never kept for a later one.
+    bool own_connection = false;
     // A body read whole (send) larger than this is a failure (Error), not a memory exhaustion.
     // A stream has no such bound: its receiver decides.
     std::size_t max_body_bytes = 16u * 1024u * 1024u;
@@ -90,14 +133,34 @@ struct StreamHandlers {
 };
 Response stream(const Request& request, const StreamHandlers& handlers);
 
-// Set once at start-up (the user agent) or by tests (the CA bundle), before any request that
-// should use them is sent; every request reads them.
+// While it lives, every request that this thread sends ends within `limit` of its making at the
+// latest (a NetworkError whose timed_out() is true), whatever its own bounds allow: for an
+// operation of several requests that must not hold its thread longer than that in all. A request
+// made after that moment fails at once. Of nested ones the earliest end holds.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::seconds limit);
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> previous_;
+};
+
+// Closes the connections kept open for later requests; requests under way keep theirs. A fake
+// server in a test waits for its idle connections when it stops, so tests call this first.
+void close_idle_connections();
+
+// Set once at start-up (the user agent) or by tests (the CA bundle, shorter bounds), before any
+// request that should use them is sent; every request reads them.
 struct Settings {
     // CA bundle used to verify servers; empty = the system's trusted roots. The build's
-    // VELKARO_CA_BUNDLE by default.
+    // VELKARO_CA_BUNDLE by default. It alone decides: the system's roots are not consulted.
     std::string ca_bundle;
     // Sent with every request that names no User-Agent of its own; empty: none.
     std::string user_agent;
+    Bounds bounds = BOUNDS;
 };
 Settings& settings();
 

@@ -1,17 +1,26 @@
-// The HTTPS client on libcurl.
+// The HTTPS client on libcurl. Handles are kept in a pool between requests: each keeps its open
+// connections and the CA store it parsed (libcurl's CA cache), and one share object gives all of
+// them the TLS sessions and name look-ups.
 #include "platform/http.h"
 
 #include <curl/curl.h>
 
+#include <array>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "../http_bounds.h"
 #include "../http_lines.h"
 
 namespace platform::http {
 namespace {
+
+// How long a handle keeps the CA store it parsed: a bundle that changes on disk (a system update)
+// is read again after this.
+constexpr long CA_STORE_KEPT_SECONDS = 3600;
 
 void global_init() {
     static std::once_flag once;
@@ -38,6 +47,9 @@ bool is_network_code(CURLcode c) {
 
 // State of one transfer, shared with curl's callbacks.
 struct Transfer {
+    Transfer(const Request& request, const StreamHandlers* h, bounds::Clock::time_point start)
+        : handlers(h), max_body(h ? 0 : request.max_body_bytes), progress(request, start) {}
+
     const StreamHandlers* handlers = nullptr;
     Response response;
     bool headers_done = false;
@@ -51,6 +63,8 @@ struct Transfer {
     std::chrono::steady_clock::time_point last_activity = std::chrono::steady_clock::now();
     curl_off_t last_down = 0, last_up = 0;
     bool idle_timeout = false;
+    bounds::Progress progress;
+    bool too_slow = false;
     bool cancelled = false;
     bool follow_redirects = true;
     // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
@@ -143,6 +157,10 @@ bool is_cancelled(Transfer* t) {
 int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* t = static_cast<Transfer*>(user);
     if (is_cancelled(t)) return 1;
+    if (t->progress.too_slow(static_cast<std::uint64_t>(down), std::chrono::steady_clock::now())) {
+        t->too_slow = true;
+        return 1;
+    }
     if (down != t->last_down || up != t->last_up) {
         t->last_down = down;
         t->last_up = up;
@@ -163,15 +181,97 @@ int connected_cb(void* user, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-struct CurlDeleter {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct SlistDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
-
-using CurlPtr = std::unique_ptr<CURL, CurlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// The handles kept between requests, and the share object of their TLS sessions and name look-ups.
+// Never destroyed: detached workers may still send while the program ends.
+class Pool {
+public:
+    Pool() : share_(curl_share_init()) {
+        if (!share_) return;
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    }
+
+    // The handle used last (its connections and CA store the warmest), or a new one.
+    CURL* take() {
+        CURL* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (!idle_.empty()) {
+                c = idle_.back();
+                idle_.pop_back();
+            }
+        }
+        if (!c) c = curl_easy_init();
+        if (c && share_) curl_easy_setopt(c, CURLOPT_SHARE, share_);
+        return c;
+    }
+
+    // Reset, the handle forgets the finished request's options and keeps its connections.
+    void give_back(CURL* c) {
+        curl_easy_reset(c);
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            if (idle_.size() < MAX_IDLE) return idle_.push_back(c);
+        }
+        curl_easy_cleanup(c);
+    }
+
+    void close_idle() {
+        std::vector<CURL*> closing;
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            closing.swap(idle_);
+        }
+        for (CURL* c : closing) curl_easy_cleanup(c);
+    }
+
+private:
+    // More requests than this at once are rare (the GUI thread and a few workers).
+    static constexpr std::size_t MAX_IDLE = 4;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<Pool*>(self)->locks_.at(static_cast<std::size_t>(data)).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<Pool*>(self)->locks_.at(static_cast<std::size_t>(data)).unlock();
+    }
+
+    CURLSH* share_;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
+    std::mutex m_;
+    std::vector<CURL*> idle_;
+};
+
+Pool& pool() {
+    static Pool* p = [] {
+        global_init();
+        return new Pool;
+    }();
+    return *p;
+}
+
+// A handle of the pool for one request, given back when the request ends.
+class Handle {
+public:
+    Handle() : c_(pool().take()) {
+        if (!c_) throw Error("cannot start an HTTP transfer");
+    }
+    ~Handle() { pool().give_back(c_); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    CURL* get() const { return c_; }
+
+private:
+    CURL* c_;
+};
 
 void set_security(CURL* c) {
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -180,6 +280,11 @@ void set_security(CURL* c) {
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     const std::string& ca = settings().ca_bundle;
     if (!ca.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, ca.c_str());
+    // The bundle alone decides. Debian's libcurl adds the folder /etc/ssl/certs by default, and a
+    // store read from a folder too is parsed again for every connection: libcurl keeps a store
+    // between connections only when it comes from one file.
+    curl_easy_setopt(c, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(c, CURLOPT_CA_CACHE_TIMEOUT, CA_STORE_KEPT_SECONDS);
 }
 
 // The progress callback bounds each wait and asks whether the transfer is cancelled.
@@ -191,13 +296,19 @@ void set_progress_watch(CURL* c, Transfer& t) {
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
 }
 
-void set_time_limit(CURL* c, const Request& req, Transfer& t) {
-    if (req.total_timeout_seconds > 0) curl_easy_setopt(c, CURLOPT_TIMEOUT, req.total_timeout_seconds);
+// The whole transfer ends by `end` (curl's own time-out); the progress callback keeps the rest.
+void set_time_limit(CURL* c, const Request& req, Transfer& t, bounds::Clock::time_point end) {
+    if (end != bounds::Clock::time_point::max()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - bounds::Clock::now()).count();
+        if (left <= 0) throw NetworkError(bounds::no_time_left_text(req.url), CURLE_OPERATION_TIMEDOUT);
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    }
     if (req.timeout_seconds > 0) {
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, req.timeout_seconds);
         t.idle_limit = std::chrono::seconds(req.timeout_seconds);
     }
-    if (req.timeout_seconds > 0 || (t.handlers && t.handlers->cancelled)) set_progress_watch(c, t);
+    if (req.timeout_seconds > 0 || t.progress.watched() || (t.handlers && t.handlers->cancelled))
+        set_progress_watch(c, t);
 }
 
 void set_request(CURL* c, const Request& req, HeaderList& list) {
@@ -213,6 +324,10 @@ void set_request(CURL* c, const Request& req, HeaderList& list) {
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
+    if (req.own_connection) {
+        curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    }
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
     if (req.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -232,8 +347,9 @@ void set_receivers(CURL* c, Transfer& t) {
 Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t) {
     if (t.handler_error) std::rethrow_exception(t.handler_error);
     if (t.idle_timeout)
-        throw NetworkError("timed out: no data for " + std::to_string(req.timeout_seconds) + " s from " + req.url,
+        throw NetworkError(bounds::timed_out_text("no data for " + std::to_string(req.timeout_seconds) + " s", req.url),
                            CURLE_OPERATION_TIMEDOUT);
+    if (t.too_slow) throw NetworkError(bounds::timed_out_text(t.progress.why(), req.url), CURLE_OPERATION_TIMEDOUT);
     if (t.cancelled) throw Error("transfer cancelled");
     if (t.stopped_by_headers) return t.response;
     if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
@@ -251,18 +367,18 @@ Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t
     return t.response;
 }
 
-Response perform(const Request& req, Transfer& t) {
-    global_init();
-    CurlPtr curl(curl_easy_init());
-    if (!curl) throw Error("cannot start an HTTP transfer");
-    CURL* c = curl.get();
+Response perform(const Request& req, const StreamHandlers* handlers) {
+    const auto start = bounds::Clock::now();
+    Transfer t(req, handlers, start);
+    Handle handle;
+    CURL* c = handle.get();
     char errbuf[CURL_ERROR_SIZE] = {0};
     HeaderList list;
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     set_request(c, req, list);
     set_security(c);
-    set_time_limit(c, req, t);
+    set_time_limit(c, req, t, bounds::end_of(req, start));
     set_receivers(c, t);
     t.touch();
     CURLcode rc = curl_easy_perform(c);
@@ -271,16 +387,10 @@ Response perform(const Request& req, Transfer& t) {
 
 }  // namespace
 
-Response send(const Request& request) {
-    Transfer t;
-    t.max_body = request.max_body_bytes;
-    return perform(request, t);
-}
+Response send(const Request& request) { return perform(request, nullptr); }
 
-Response stream(const Request& request, const StreamHandlers& handlers) {
-    Transfer t;
-    t.handlers = &handlers;
-    return perform(request, t);
-}
+Response stream(const Request& request, const StreamHandlers& handlers) { return perform(request, &handlers); }
+
+void close_idle_connections() { pool().close_idle(); }
 
 }  // namespace platform::http

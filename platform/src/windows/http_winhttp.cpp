@@ -1,6 +1,7 @@
 // The HTTPS client on WinHTTP, with the system's certificate store. WinHTTP runs asynchronously
 // so that this thread keeps the time limits and asks the caller whether to cancel while the
-// server is silent; every handler runs on the caller's thread.
+// server is silent; every handler runs on the caller's thread. One session serves the program,
+// so WinHTTP keeps its connections (and their TLS) for the next request to the same server.
 #include <windows.h>
 #include <winhttp.h>
 
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "../http_bounds.h"
 #include "../http_lines.h"
 #include "ca_bundle.h"
 #include "platform/http.h"
@@ -31,6 +33,48 @@ struct InternetClose {
     void operator()(HINTERNET h) const { WinHttpCloseHandle(h); }
 };
 using Internet = std::unique_ptr<void, InternetClose>;
+
+// The program's session, shared by the requests under way: a new one takes its place when the
+// idle connections are closed, and the old one closes with the last request that holds it.
+class Sessions {
+public:
+    std::shared_ptr<void> current() {
+        std::lock_guard<std::mutex> lock(m_);
+        if (!session_) session_ = fresh();
+        return session_;
+    }
+    // A session of a request's own, whose connections no other request shares.
+    static std::shared_ptr<void> fresh() {
+        // No agent of the session's own: each request sends the one of the settings.
+        HINTERNET h = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
+        if (!h) return nullptr;
+        return std::shared_ptr<void>(h, InternetClose{});
+    }
+    void renew() {
+        std::lock_guard<std::mutex> lock(m_);
+        session_.reset();
+    }
+
+private:
+    std::mutex m_;
+    std::shared_ptr<void> session_;
+};
+
+// Never destroyed: detached workers may still send while the program ends.
+Sessions& sessions() {
+    static auto* s = new Sessions;
+    return *s;
+}
+
+// The bundle of the settings, parsed once for as long as the setting names it.
+std::shared_ptr<const windows::CaBundle> bundle_of(const std::string& path) {
+    static std::mutex m;
+    static auto* kept = new std::pair<std::string, std::shared_ptr<const windows::CaBundle>>;
+    std::lock_guard<std::mutex> lock(m);
+    if (!kept->second || kept->first != path) *kept = {path, std::make_shared<const windows::CaBundle>(path)};
+    return kept->second;
+}
 
 // Where the request is going now, after any redirect: its scheme and host.
 struct Place {
@@ -50,7 +94,7 @@ struct Completion {
     DWORD bytes = 0;
     bool closed = false;     // no callback comes after the handle's closing
     bool abandoned = false;  // the transfer has ended: the closing callback frees this
-    std::optional<windows::CaBundle> bundle;
+    std::shared_ptr<const windows::CaBundle> bundle;
     Place first_place;       // the request's own, for when WinHTTP cannot say where a redirect led
     std::string refusal;     // why the server's certificate was refused by the bundle
     std::wstring headers;
@@ -181,9 +225,17 @@ Target crack(const std::string& url) {
     return t;
 }
 
+bool names_agent(const Headers& headers) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [](const auto& h) { return lines::same_name(h.first, "User-Agent"); });
+}
+
+// The request's headers, and the User-Agent of the settings unless it names its own.
 std::wstring header_block(const Headers& headers) {
     std::string block;
     for (const auto& [k, v] : headers) block += k + ": " + v + "\r\n";
+    const std::string& agent = settings().user_agent;
+    if (!agent.empty() && !names_agent(headers)) block += "User-Agent: " + agent + "\r\n";
     return widen(block);
 }
 
@@ -214,10 +266,12 @@ Response read_head(HINTERNET request) {
 // One request from its start to its last byte, on the caller's thread.
 class Transfer {
 public:
-    Transfer(const Request& req, const StreamHandlers* handlers) : req_(req), handlers_(handlers) {
-        if (req.total_timeout_seconds > 0)
-            deadline_ = Clock::now() + std::chrono::seconds(req.total_timeout_seconds);
-    }
+    Transfer(const Request& req, const StreamHandlers* handlers)
+        : req_(req),
+          handlers_(handlers),
+          start_(Clock::now()),
+          deadline_(bounds::end_of(req, start_)),
+          progress_(req, start_) {}
     // Closing cancels what is under way; WinHTTP's closing callback may come later.
     ~Transfer() {
         if (!request_) {
@@ -255,19 +309,15 @@ private:
         const std::string& ca = settings().ca_bundle;
         if (!ca.empty()) {
             try {
-                c_->bundle.emplace(ca);
+                c_->bundle = bundle_of(ca);
             } catch (const std::runtime_error& e) {
                 throw NetworkError(e.what(), 0, NetworkError::Kind::other);
             }
             c_->first_place = {target.https, target.host};
         }
-        // A User-Agent among the request's own headers replaces the session's.
-        std::wstring agent = widen(settings().user_agent);
-        session_.reset(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                   WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC));
+        if (Clock::now() >= deadline_) throw timed_out_before();
+        session_ = req_.own_connection ? Sessions::fresh() : sessions().current();
         if (!session_) fail("starting an HTTP session");
-        int wait = static_cast<int>(req_.timeout_seconds * 1000);
-        WinHttpSetTimeouts(session_.get(), wait, wait, wait, wait);
         connection_.reset(WinHttpConnect(session_.get(), target.host.c_str(), target.port, 0));
         if (!connection_) fail("connecting to " + req_.url);
         std::wstring method = widen(req_.method);
@@ -275,6 +325,8 @@ private:
                                                WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                                target.https ? WINHTTP_FLAG_SECURE : 0);
         if (!request) fail("opening the request for " + req_.url);
+        int wait = static_cast<int>(req_.timeout_seconds * 1000);
+        WinHttpSetTimeouts(request, wait, wait, wait, wait);
         set_options(request);
         request_ = request;  // from here on WinHTTP's closing callback shares `c_`
     }
@@ -286,6 +338,11 @@ private:
         DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS, hops = 30;
         WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
         WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &hops, sizeof hops);
+        if (req_.own_connection) {
+            // Its own session already holds no other request's connection; this one is not kept.
+            DWORD disable = WINHTTP_DISABLE_KEEP_ALIVE;
+            WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &disable, sizeof disable);
+        }
         if (c_->bundle) {
             // The bundle's CA is unknown to the system: WinHTTP still checks the name and the
             // dates, and the callback checks the chain against the bundle alone.
@@ -354,7 +411,8 @@ private:
             if (!c_->refusal.empty()) throw NetworkError(c_->refusal, 0, NetworkError::Kind::other);
             auto now = Clock::now();
             if (now >= deadline_)
-                throw timed_out("the transfer took longer than " + std::to_string(req_.total_timeout_seconds) + " s");
+                throw timed_out("the transfer took longer than " + seconds_text(deadline_ - start_));
+            if (progress_.too_slow(received_, now)) throw timed_out(progress_.why());
             if (c_->done) break;
             if (now >= wait_ends) throw timed_out("no data for " + std::to_string(req_.timeout_seconds) + " s");
             c_->cv.wait_until(lock, std::min({wait_ends, deadline_, now + std::chrono::seconds(1)}));
@@ -371,8 +429,17 @@ private:
     }
 
     NetworkError timed_out(const std::string& why) const {
-        return NetworkError("timed out: " + why + " from " + req_.url, ERROR_WINHTTP_TIMEOUT,
+        return NetworkError(bounds::timed_out_text(why, req_.url), ERROR_WINHTTP_TIMEOUT,
                             NetworkError::Kind::timed_out);
+    }
+
+    NetworkError timed_out_before() const {
+        return NetworkError(bounds::no_time_left_text(req_.url), ERROR_WINHTTP_TIMEOUT, NetworkError::Kind::timed_out);
+    }
+
+    static std::string seconds_text(Clock::duration d) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+        return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) + " s";
     }
 
     [[noreturn]] void fail(const std::string& what) const { failure(GetLastError(), what); }
@@ -392,9 +459,12 @@ private:
 
     const Request& req_;
     const StreamHandlers* handlers_;
-    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point start_;
+    Clock::time_point deadline_;  // of the whole transfer
+    bounds::Progress progress_;
     Completion* c_ = new Completion;
-    Internet session_, connection_;
+    std::shared_ptr<void> session_;
+    Internet connection_;
     HINTERNET request_ = nullptr;
     std::size_t received_ = 0;
     bool answered_ = false;  // the final response's head has arrived
@@ -407,5 +477,7 @@ Response send(const Request& request) { return Transfer(request, nullptr).run();
 Response stream(const Request& request, const StreamHandlers& handlers) {
     return Transfer(request, &handlers).run();
 }
+
+void close_idle_connections() { sessions().renew(); }
 
 }  // namespace platform::http

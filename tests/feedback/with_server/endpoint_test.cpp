@@ -3,6 +3,8 @@
 
 #include "fake_endpoint.h"
 #include "feedback.h"
+#include "hostile_replies.h"
+#include "request_bounds.h"
 
 namespace {
 
@@ -49,6 +51,24 @@ TEST_F(Endpoint, SilentServerIsAFailureAfterTheTimeout) {
     auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(feedback::post_feedback(json::object()), platform::http::NetworkError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+// An answer that drips without end never reaches the per-wait time-out; the bound of a submission
+// (a second here, not the built fifteen) ends it as a time-out, which the dialog reports.
+TEST_F(Endpoint, DrippingAnswerIsATimeOutAtTheSubmissionsBound) {
+    testkit::FixtureServer dripping;
+    dripping->Post("/feedback.php", [](const httplib::Request&, httplib::Response& res) { testkit::dripping_body(res); });
+    testkit::ServerThread running(*dripping);
+    feedback::settings().endpoint = running.url("/feedback.php");
+    testkit::ShortBounds bounds(platform::http::Kind::submission);
+    auto start = std::chrono::steady_clock::now();
+    try {
+        feedback::post_feedback(json::object());
+        ADD_FAILURE() << "no failure";
+    } catch (const platform::http::NetworkError& e) {
+        EXPECT_TRUE(e.timed_out()) << e.what();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 TEST_F(Endpoint, UnreachableServerIsAFailure) {

@@ -2,11 +2,13 @@
 // OpenSSL, which the Windows build has not. with-fake-https.sh starts it beside the test program
 // that runs under wine. Three servers on localhost, at free ports: one with the routes the tests
 // ask for, one whose CA is not the test CA, one whose certificate names another host. Their
-// ports and the CA file go into `FOLDER/servers` as shell assignments. It ends on SIGTERM, when
+// ports, the CA file and a bundle that does not hold that CA go into `FOLDER/servers` as shell
+// assignments. It ends on SIGTERM, when
 // its parent ends, or after ten minutes.
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,7 @@
 
 #include "fake_servers.h"
 #include "platform/fs.h"
+#include "request_bounds.h"
 
 namespace {
 
@@ -37,6 +40,15 @@ void add_routes(httplib::Server& s) {
     });
     s.Get("/agent", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.get_header_value("User-Agent"), "text/plain");
+    });
+    // The client's end of the connection, and a count of the calls: a kept connection shows as
+    // one port, every call as a new count.
+    s.Get("/peer", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(std::to_string(req.remote_port), "text/plain");
+    });
+    s.Get("/count", [](const httplib::Request&, httplib::Response& res) {
+        static std::atomic<int> calls{0};
+        res.set_content(std::to_string(++calls), "text/plain");
     });
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(2 * 1024 * 1024, 'b'), "application/octet-stream");
@@ -70,6 +82,7 @@ void add_routes(httplib::Server& s) {
             return sink.write(piece.data(), piece.size());
         });
     });
+    testkit::add_bound_routes(s);
 }
 
 // "Z:\tmp\..." : the folder as programs under wine see it (wine's Z: drive is the root).
@@ -111,7 +124,8 @@ int main(int argc, char** argv) {
     write_servers(argv[1], {{"VELKARO_FAKE_HTTPS_PORT", std::to_string(main_running.port())},
                             {"VELKARO_FAKE_FOREIGN_PORT", std::to_string(foreign_running.port())},
                             {"VELKARO_FAKE_OTHER_HOST_PORT", std::to_string(other_running.port())},
-                            {"VELKARO_FAKE_CA", wine_path(certs.ca_file())}});
+                            {"VELKARO_FAKE_CA", wine_path(certs.ca_file())},
+                            {"VELKARO_FAKE_FOREIGN_CA", wine_path(certs.foreign_cert_file())}});
     timespec limit{600, 0};
     sigtimedwait(&stop, nullptr, &limit);
     return 0;
