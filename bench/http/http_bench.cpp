@@ -27,7 +27,8 @@ class Fake {
 public:
     Fake() : server_(certs_.cert_file().c_str(), certs_.key_file().c_str()) {
         std::ofstream bundle(platform::fs::path_from_utf8(bundle_file()), std::ios::binary);
-        bundle << testkit::read_all(platform::fs::path_from_utf8(SYSTEM_ROOTS)) << testkit::read_all(certs_.ca_file());
+        bundle << testkit::read_all(platform::fs::path_from_utf8(SYSTEM_ROOTS))
+               << testkit::read_all(platform::fs::path_from_utf8(certs_.ca_file()));
         bundle.close();
         http::settings().ca_bundle = bundle_file();
         // Without it each answer waits for the client's delayed acknowledgement of its head; and
