@@ -15,6 +15,9 @@ pkgs=(
   # The speech library's test against the real speech-dispatcher: the service, a voice, and a
   # sound server whose null sink needs no sound card.
   speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
+  # What a screen reader finds in the windows, read from the desktop's accessibility bus by the
+  # tests: a session bus, the bus of the accessible objects, and a client of it.
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -21,8 +21,10 @@
 // and a key press is answered with "cancel self" before the next text, or at once from a thread
 // of its own when the key brings no text. A text that was still waiting for the connection when
 // the key came is dropped with what it was queued behind. Within one action the texts keep the
-// order in which they reach this library: the calendar speaks each from a thread of its own. A text that finds speech-dispatcher gone connects again
-// and is sent once more, so a restart of the service loses nothing and repeats nothing.
+// order in which they reach this library, which is the order the calendar said them: its speech
+// threads hand their texts over in turn (and drop those a key press cut before their turn). A
+// text that finds speech-dispatcher gone connects again and is sent once more, so a restart of
+// the service loses nothing and repeats nothing.
 #include <glib-object.h>
 #include <gmodule.h>
 #include <libspeechd.h>

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -102,6 +103,19 @@ void load_speech_library(const std::filesystem::path& dir, const std::filesystem
     std::filesystem::current_path(old);
 }
 
+// Runs the toolkit's loop until `done`, each wait for the next event blocking on the event itself
+// (the X connection): the key is handled the moment it arrives, with no sleep of a test pump
+// between its arrival and its handling.
+bool dispatch_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() > deadline) return false;
+        loop->DispatchTimeout(1);
+    }
+    return true;
+}
+
 // Right and Left in turn within a loaded year: each press cancels the date before and hands the
 // new one over. The benchmark's own time is the whole round, pumping included.
 void BM_KeyToDispatcher(benchmark::State& state) {
@@ -123,7 +137,7 @@ void BM_KeyToDispatcher(benchmark::State& state) {
             state.SkipWithError("cannot send a key to the window");
             break;
         }
-        if (!pump_until([&] { return dispatcher.messages().size() > before; }, 2s)) {
+        if (!dispatch_until([&] { return dispatcher.messages().size() > before; }, 2s)) {
             state.SkipWithError("no text reached speech-dispatcher");
             break;
         }

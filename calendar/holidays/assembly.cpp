@@ -20,7 +20,8 @@ YearEventList new_list(YearEvents events = {}) {
     return std::make_shared<const YearEvents>(std::move(events));
 }
 
-PublicPart fetch_public_holidays(int year, const std::string& country_code, const Translate& _) {
+PublicPart fetch_public_holidays(int year, const std::string& country_code, const Translate& _,
+                                 LoadFailures& failures) {
     const std::string where = fmt::format("{}/{}", year, country_code);
     logger().debug("Attempting Nager API fetch for " + where);
     const std::string url = fmt::format("{}/api/v3/PublicHolidays/{}/{}", settings().holiday_api_url, year,
@@ -33,7 +34,7 @@ PublicPart fetch_public_holidays(int year, const std::string& country_code, cons
         return {};
     } catch (const std::runtime_error& e) {  // JsonParseError, MalformedAnswer
         logger().error(fmt::format("Error parsing Nager holiday data for {}: {}", where, vlog::outside(e.what())));
-        speak_translated("Error parsing holiday data from main API.");
+        failures.say("Error parsing holiday data from main API.");
         return {};
     }
     part.succeeded = true;
@@ -129,9 +130,10 @@ YearEventList assemble(int year, const std::string& country_code, bool force_ref
         logger().info(fmt::format("Force refresh initiated for year {}, country {}, language {}.", year,
                                   country_code, current_lang));
     }
+    LoadFailures failures(key, force_refresh);
     const Translate _ = config::get_translation_func();
-    PublicPart nager = fetch_public_holidays(year, country_code, _);
-    const CustomFetch custom = fetch_custom_document(current_lang, force_refresh);
+    PublicPart nager = fetch_public_holidays(year, country_code, _, failures);
+    const CustomFetch custom = fetch_custom_document(current_lang, force_refresh, failures.sayer());
     const auto custom_events = custom_part(custom.document, year, current_lang, config::get_translation_func());
     auto list = new_list(merge_source_events(nager.events, custom_events));
     logger().debug(fmt::format("Final merged list contains {} events for {}.", list->size(), format_key(key)));
@@ -143,7 +145,8 @@ YearEventList assemble(int year, const std::string& country_code, bool force_ref
                                   : without_public_part(key, custom, list, force_refresh);
         if (outcome.cache_changed || custom.cache_changed) save_global_cache_to_disk();
     }
-    if (outcome.text) speak_translated(outcome.text);
+    if (outcome.text) failures.say(outcome.text);
+    failures.finish();
     return outcome.list;
 }
 

@@ -18,7 +18,7 @@ std::string custom_data_url(const std::string& country_code) {
     return url;
 }
 
-CustomDocument cached_after_network_error(const std::string& langcode) {
+CustomDocument cached_after_network_error(const std::string& langcode, const SayFailure& say) {
     CustomDocument cached;
     {
         std::lock_guard<std::recursive_mutex> lock(cache_lock());
@@ -28,8 +28,7 @@ CustomDocument cached_after_network_error(const std::string& langcode) {
         logger().debug(fmt::format("Using cached custom data for {} due to network error.", langcode));
         return cached;
     }
-    speak_translated("Custom event data for language {lang_val} is unavailable (network error) and not in cache.",
-                     langcode);
+    say("Custom event data for language {lang_val} is unavailable (network error) and not in cache.", langcode);
     logger().debug(fmt::format("Custom data for {} not in cache after network error.", langcode));
     return nullptr;
 }
@@ -56,7 +55,7 @@ bool store_document(const std::string& langcode, const CustomDocument& document,
 
 }  // namespace
 
-CustomFetch fetch_custom_document(const std::string& langcode, bool renew) {
+CustomFetch fetch_custom_document(const std::string& langcode, bool renew, const SayFailure& say) {
     if (langcode.empty()) return {};
     const std::string country = config::current_country_code();
     const std::string url = custom_data_url(country);
@@ -68,14 +67,14 @@ CustomFetch fetch_custom_document(const std::string& langcode, bool renew) {
     } catch (const platform::http::Error& e) {
         logger().error(fmt::format("Network error fetching custom data for {} from {}: {}. Attempting to use cache.",
                                    langcode, url, e.what()));
-        return {cached_after_network_error(langcode)};
+        return {cached_after_network_error(langcode, say)};
     }
     CustomDocument document;
     try {
         document = std::make_shared<const Json>(parse_json_body(body));
     } catch (const JsonParseError& e) {
         logger().error(fmt::format("Error parsing custom event data from {} for {}: {}", url, langcode, vlog::outside(e.what())));
-        speak_translated("Error parsing custom event data for language {lang_val}.", langcode);
+        say("Error parsing custom event data for language {lang_val}.", langcode);
         return {};
     }
     logger().debug(fmt::format("Successfully fetched and parsed custom data for {} (country {}). Updating cache.",
@@ -85,7 +84,7 @@ CustomFetch fetch_custom_document(const std::string& langcode, bool renew) {
 }
 
 CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
-    CustomFetch fetched = fetch_custom_document(langcode, false);
+    CustomFetch fetched = fetch_custom_document(langcode, false, speak_translated);
     if (fetched.cache_changed) save_global_cache_to_disk();
     return std::move(fetched.document);
 }

@@ -62,6 +62,7 @@ void setup() {
         merged_holiday_cache().clear();
         raw_custom_data_cache().clear();
     }
+    forget_failure_texts();
     load_global_cache_from_disk();
 }
 

@@ -12,7 +12,9 @@ std::optional<holidays::YearEventList> YearLoads::find(int year) const {
 void YearLoads::note(int year, holidays::YearEventList list) { lists_[year] = std::move(list); }
 
 Operation::Operation(std::optional<YearLoads>& slot) : slot_(slot), opened_(!slot) {
-    if (opened_) slot_.emplace();
+    if (!opened_) return;
+    slot_.emplace();
+    failure_texts_.emplace();
 }
 
 Operation::~Operation() {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "build_settings.h"
+#include "line.h"
 #include "platform/fs.h"
 #include "platform/utf16.h"
 #include "state.h"
@@ -75,7 +76,8 @@ void load_library(const std::filesystem::path& path) {
     logger().info("NVDA Controller DLL loaded successfully.");
 }
 
-void speak_on_thread(detail::SpeakFn fn, std::u16string text) {
+void speak_on_thread(detail::SpeakFn fn, std::u16string text, std::uint64_t ticket) {
+    if (!detail::line().wait_for_turn(ticket)) return;  // cut: its action is over
     try {
         fn(text.c_str());
     } catch (const std::exception& e) {
@@ -83,6 +85,7 @@ void speak_on_thread(detail::SpeakFn fn, std::u16string text) {
     } catch (...) {
         logger().error("Error during NVDA speak: unknown failure");
     }
+    detail::line().done(ticket);
 }
 
 }  // namespace
@@ -111,14 +114,18 @@ void setup() {
 
 bool NVDA_LOADED() { return state().loaded; }
 
+void cut() { detail::line().cut(); }
+
 void speak(const std::string& text) {
     auto& st = state();
     detail::SpeakFn fn = st.speak_fn;
     if (st.loaded && fn) {
         logger().debug("NVDA Speak: " + text);
+        const std::uint64_t ticket = detail::line().take_ticket();
         try {
-            std::thread(speak_on_thread, fn, platform::utf16::from_utf8(text)).detach();
+            std::thread(speak_on_thread, fn, platform::utf16::from_utf8(text), ticket).detach();
         } catch (const std::exception& e) {
+            detail::line().done(ticket);  // the texts behind it must not wait for it
             logger().error(std::string("Error during NVDA speak: ") + e.what());
         }
         return;

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "ui/screen_reader.h"
 #include "ui/wxtext.h"
 
 HistoryDialog::HistoryDialog(wxWindow* parent, const std::string& title,
@@ -17,6 +18,7 @@ HistoryDialog::HistoryDialog(wxWindow* parent, const std::string& title,
     history_display = new wxTextCtrl(
         panel, wxID_ANY, ui::to_wx(history_text), wxDefaultPosition, wxDefaultSize,
         wxTE_MULTILINE | wxTE_READONLY | wxHSCROLL | wxVSCROLL | wxBORDER_SUNKEN);
+    ui::set_accessible_name(*history_display, title);  // it has no label: the title says what it holds
     auto* close_button = new wxButton(panel, wxID_ANY, ui::to_wx(_("&Close")));
     close_button->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnClose(&event); });
     vbox->Add(history_display, 1, wxEXPAND | wxALL, 10);

@@ -8,6 +8,7 @@
 
 #include "config.h"
 #include "nvda.h"
+#include "ui/screen_reader.h"
 #include "ui/wxtext.h"
 
 namespace {
@@ -46,17 +47,24 @@ int position_of(const config::ChoiceTable& table, const std::string& current) {
     return 0;
 }
 
-// The toolkit sizes the list for fewer rows than a row takes on screen (the sixth country needed
-// scrolling): every entry gets the room of a row of text and the theme's padding.
-void show_every_entry(wxSingleChoiceDialog& dlg, std::size_t count) {
+wxListBox* list_of(wxSingleChoiceDialog& dlg) {
     for (wxWindow* child : dlg.GetChildren()) {
-        auto* list = dynamic_cast<wxListBox*>(child);
-        if (!list) continue;
-        const int row = list->GetCharHeight() + 10;
-        list->SetMinSize(wxSize(list->GetBestSize().x, row * static_cast<int>(count) + 4));
-        dlg.GetSizer()->SetSizeHints(&dlg);
-        dlg.Centre();
+        if (auto* list = dynamic_cast<wxListBox*>(child)) return list;
     }
+    return nullptr;
+}
+
+// The toolkit sizes the list for fewer rows than a row takes on screen (the sixth country needed
+// scrolling): every entry gets the room of a row of text and the theme's padding. The screen
+// reader names the list by the dialog's prompt.
+void show_every_entry(wxSingleChoiceDialog& dlg, std::size_t count, const std::string& prompt) {
+    wxListBox* list = list_of(dlg);
+    if (!list) return;
+    ui::set_accessible_name(*list, prompt);
+    const int row = list->GetCharHeight() + 10;
+    list->SetMinSize(wxSize(list->GetBestSize().x, row * static_cast<int>(count) + 4));
+    dlg.GetSizer()->SetSizeHints(&dlg);
+    dlg.Centre();
 }
 
 // The confirmed code, or nothing when the user cancelled.
@@ -67,7 +75,7 @@ std::optional<std::string> ask_choice(CalendarFrame& frame, const ChoiceVariant&
     wxSingleChoiceDialog dlg(&frame, ui::to_wx(frame._(variant.message)),
                              ui::to_wx(frame._(variant.caption)), display_names, nullptr,
                              wxCHOICEDLG_STYLE);
-    show_every_entry(dlg, table.size());
+    show_every_entry(dlg, table.size(), frame._(variant.message));
     dlg.SetSelection(position_of(table, variant.current_value()));
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     const int selection_idx = dlg.GetSelection();

@@ -9,12 +9,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/textwrapper.h>
 
 #include "config.h"
 #include "feedback.h"
 #include "platform/sysinfo.h"
 #include "ui/feedback_dialog.h"
+#include "ui/screen_reader.h"
 #include "ui/wxtext.h"
 
 namespace ui {
@@ -26,33 +26,21 @@ const char* CONSENT_TEXT =
     "submissions, including spam or inappropriate content, may be disregarded. By continuing, you "
     "agree to our terms and conditions regarding data usage during the beta testing phase.";
 
-// The consent text is one long sentence: unwrapped, it made the dialog wider than the screen. Its
-// lines break at blanks, no wider than the dialog's own 500 pixels hold beside the check mark.
+// The consent text is one long sentence: unwrapped, it made the dialog wider than the screen. It
+// is shown in lines no wider than the dialog's own 500 pixels hold beside the check mark.
 constexpr int CONSENT_WIDTH = 440;
 
-class LineBreaker : public wxTextWrapper {
-public:
-    wxString wrapped(wxWindow* win, const wxString& text, int width) {
-        Wrap(win, text, width);
-        return lines_;
-    }
-
-protected:
-    void OnOutputLine(const wxString& line) override { lines_ += line; }
-    void OnNewLine() override { lines_ += '\n'; }
-
-private:
-    wxString lines_;
-};
-
-// Rows 1 to 4: each label directly before its field, so the tab order reads label, field.
+// Rows 1 to 4: each label directly before its field, so the tab order reads label, field; the
+// screen reader names each field by its label.
 void add_text_fields(FeedbackDialog& d, const TranslationFunc& _) {
     d.vbox->Add(new wxStaticText(d.dialog, wxID_ANY, to_wx(_("Title *"))), 0, wxLEFT | wxTOP, 10);
     d.txt_title = new wxTextCtrl(d.dialog, wxID_ANY);
+    set_accessible_name(*d.txt_title, _("Title *"));
     d.vbox->Add(d.txt_title, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
     d.vbox->Add(new wxStaticText(d.dialog, wxID_ANY, to_wx(_("Message *"))), 0, wxLEFT | wxTOP, 10);
     d.txt_message = new wxTextCtrl(d.dialog, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                    wxSize(-1, 100), wxTE_MULTILINE);
+    set_accessible_name(*d.txt_message, _("Message *"));
     d.vbox->Add(d.txt_message, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 }
 
@@ -61,12 +49,14 @@ void add_file_consent_and_buttons(FeedbackDialog& d, const TranslationFunc& _) {
     d.hbox_file = new wxBoxSizer(wxHORIZONTAL);
     d.txt_filepath = new wxTextCtrl(d.dialog, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                     wxDefaultSize, wxTE_READONLY);
+    // The path's field has no label of its own: it holds what the button beside it attaches.
+    set_accessible_name(*d.txt_filepath, _("Attach .log File"));
     d.hbox_file->Add(d.txt_filepath, 1, wxEXPAND | wxRIGHT, 5);
     d.btn_browse = new wxButton(d.dialog, wxID_ANY, to_wx(_("Attach .log File")));
     d.hbox_file->Add(d.btn_browse, 0, wxEXPAND, 0);
     d.vbox->Add(d.hbox_file, 0, wxEXPAND | wxALL, 10);
     d.chk_agree = new wxCheckBox(d.dialog, wxID_ANY, wxEmptyString);
-    d.chk_agree->SetLabel(LineBreaker().wrapped(d.chk_agree, to_wx(_(CONSENT_TEXT)), CONSENT_WIDTH));
+    set_wrapped_label(*d.chk_agree, _(CONSENT_TEXT), CONSENT_WIDTH);
     d.vbox->Add(d.chk_agree, 0, wxLEFT | wxRIGHT | wxTOP, 10);
     d.hbox_btns = new wxBoxSizer(wxHORIZONTAL);
     d.btn_submit = new wxButton(d.dialog, wxID_ANY, to_wx(_("Submit")));

@@ -5,6 +5,7 @@
 
 #include "config.h"
 #include "ui/dates.h"
+#include "ui/screen_reader.h"
 #include "ui/wxtext.h"
 
 namespace ui {
@@ -27,6 +28,7 @@ CalendarFrame::CalendarFrame(wxWindow* parent, const wxString& title_text) {
     current_year_full_events = std::make_shared<const holiday_checker::YearEvents>();
     setup_ui();
     bind_events();
+    ui::cut_speech_at_every_key();
     _load_data_for_current_year_threaded(ui::year_of(current_date), false,
                                          [this] { _initial_display_setup(); });
     Centre();

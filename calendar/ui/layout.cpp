@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "config.h"
+#include "ui/screen_reader.h"
 #include "ui/wxtext.h"
 
 using ui::to_wx;
@@ -56,6 +57,8 @@ void CalendarFrame::setup_ui() {
         "instructions_display",
         std::function<std::string()>([this] { return get_instructions_text(); }));
 
+    // The panel takes every key: the screen reader names it by the caption of the date it moves.
+    ui::set_accessible_name(*panel, _(date_display_label_key));
     panel->SetSizer(sizer);
     panel->Layout();
 }

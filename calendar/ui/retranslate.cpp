@@ -3,6 +3,7 @@
 
 #include "config.h"
 #include "ui/dates.h"
+#include "ui/screen_reader.h"
 #include "ui/wxtext.h"
 
 namespace {
@@ -23,6 +24,7 @@ void CalendarFrame::refresh_ui_text() {
         if (!control) continue;
         control->SetLabelText(ui::to_wx(std::visit(LabelOf{_}, source)));
     }
+    ui::set_accessible_name(*panel, _(date_display_label_key));
     _load_data_for_current_year_threaded(ui::year_of(current_date), true,
                                          [this] { _finalize_refresh_and_update_display(); });
     panel->Layout();

@@ -167,6 +167,68 @@ TEST_F(Assembly, FailuresAreLoggedAndSpokenInTheirOrder) {
     EXPECT_EQ(logged[5], std::string("WARNING - nvda - NVDA not available. Speak request ignored for: ") + NOTHING_ANYWHERE);
 }
 
+// Each load of a year keeps fetching, but says why it has nothing only when that is news: once
+// for its year, country and language, again after a load of them got through or a forced refresh.
+TEST_F(Assembly, FailureTextsAreSaidOnceUntilALoadGetsThroughOrIsForced) {
+    const std::vector<std::string> both = {CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE};
+    struct Step {
+        std::string name;
+        bool up;
+        int year;
+        std::string country;
+        bool force;
+        std::vector<std::string> spoken;
+    };
+    const Step steps[] = {
+        {"first offline load", false, 2030, "ID", false, both},
+        {"the same year again", false, 2030, "ID", false, {}},
+        {"and again", false, 2030, "ID", false, {}},
+        {"another year", false, 2031, "ID", false, both},
+        {"another country", false, 2030, "US", false, both},
+        {"a forced refresh", false, 2030, "ID", true, both},
+        {"after the refresh", false, 2030, "ID", false, {}},
+        {"online: the load gets through", true, 2030, "ID", false, {}},
+        // The year is cached now: the texts of that case, news all the same.
+        {"offline again: news again", false, 2030, "ID", false, {CUSTOM_UNAVAILABLE, USING_OFFLINE}},
+    };
+    sources.answer(nager_path(2030, "ID"), "[]");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        public_source_up(step.up);
+        custom_source_up(step.up);
+        if (!step.up) forget_raw("en");
+        clear_log();
+        holidays::get_holidays_for_year(step.year, step.country, step.force);
+        EXPECT_EQ(spoken(), step.spoken);
+    }
+    const std::size_t before = sources.requests().size();
+    public_source_up(true);
+    custom_source_up(true);
+    holidays::get_holidays_for_year(2030, "ID");
+    EXPECT_EQ(sources.requests().size(), before + 2) << "every load still fetches both sources";
+}
+
+// Within one operation of the window (a search through several empty years) the same text is
+// said once, whatever year it is about; the next operation says it for a year not heard yet.
+TEST_F(Assembly, OneOperationSaysEachFailureTextOnceForAllItsYears) {
+    public_source_up(false);
+    custom_source_up(false);
+    forget_raw("en");
+    {
+        holidays::FailureTextScope operation;
+        for (int year = 2040; year <= 2042; ++year) holidays::get_holidays_for_year(year, "ID");
+        holidays::FailureTextScope nested;
+        holidays::get_holidays_for_year(2043, "ID");
+    }
+    EXPECT_EQ(spoken(), (std::vector<std::string>{CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}));
+    clear_log();
+    holidays::get_holidays_for_year(2044, "ID");
+    EXPECT_EQ(spoken(), (std::vector<std::string>{CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}));
+    clear_log();
+    holidays::get_holidays_for_year(2041, "ID");
+    EXPECT_TRUE(spoken().empty()) << "heard within the operation";
+}
+
 TEST_F(Assembly, RequestFailuresOfThePublicServiceSpeakNothingThemselves) {
     struct Case {
         std::string name;
@@ -199,6 +261,7 @@ TEST_F(Assembly, AMalformedAnswerDropsEveryPublicHoliday) {
                                    std::string(1000, '[') + std::string(1000, ']'), std::string("{\"a\": 1}")}) {
         SCOPED_TRACE(body.substr(0, 40));
         sources.answer(nager_path(2025, "ID"), body);
+        restart();  // each answer's texts are news to a calendar started anew
         clear_log();
         const auto list = holidays::get_holidays_for_year(2025, "ID");
         EXPECT_EQ(dates_of(list), std::vector<std::string>{"2025-08-17"});
@@ -373,6 +436,7 @@ TEST_F(Assembly, AServerTooSlowToAnswerIsARequestFailureWithinItsBound) {
         holidays::settings().request_timeout_seconds = c.wait_limit;
         std::optional<testkit::ShortBounds> bounds;
         if (c.short_whole_limit) bounds.emplace(platform::http::Kind::year_data);
+        restart();  // each case's texts are news to a calendar started anew
         clear_log();
         const auto start = std::chrono::steady_clock::now();
         const auto list = holidays::get_holidays_for_year(2025, "ID");

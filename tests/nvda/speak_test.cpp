@@ -1,5 +1,7 @@
-// Speaking with the library loaded (texts reach it intact, from many threads at once) and without
+// Speaking with the library loaded (texts reach it intact and in the order they were spoken, from
+// many threads at once and on a loaded machine; a key press drops what still waits) and without
 // it (the warning line and the simulated line on standard output, on the caller's thread).
+#include <algorithm>
 #include <thread>
 
 #include "fixture.h"
@@ -10,6 +12,7 @@ namespace nvda_test {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::UnorderedElementsAreArray;
 
 const std::vector<std::string> SAMPLE_TEXTS = {
@@ -55,8 +58,42 @@ TEST_F(NvdaSpeaking, TextsReachTheLibraryIntactAndNothingIsLoggedOrPrinted) {
     for (const auto& text : SAMPLE_TEXTS) nvda::speak(text);
     ASSERT_TRUE(testkit::wait_for_spoken(SAMPLE_TEXTS.size()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(SAMPLE_TEXTS));
+    EXPECT_THAT(testkit::spoken_texts(), ElementsAreArray(SAMPLE_TEXTS));
     EXPECT_EQ(lines().size(), before);
+}
+
+TEST_F(NvdaSpeaking, TextsSpokenInARowArriveInThatOrderOnABusyMachine) {
+    testkit::BusyMachine busy;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        testkit::clear_spoken();
+        std::vector<std::string> said;
+        for (int i = 0; i < 12; ++i) said.push_back("round " + std::to_string(round) + " text " + std::to_string(i));
+        for (const auto& text : said) nvda::speak(text);
+        ASSERT_TRUE(testkit::wait_for_spoken(said.size(), std::chrono::seconds(30)));
+        ASSERT_THAT(testkit::spoken_texts(), ElementsAreArray(said));
+    }
+}
+
+// A screen reader that holds one text: the next waits its turn; a key press drops the waiting one,
+// and what is said after the key goes first, without waiting for the held text.
+TEST_F(NvdaSpeaking, AKeyDropsTheWaitingTextsAndWhatFollowsDoesNotWaitForThem) {
+    testkit::hold_next_speak();
+    nvda::speak("held in the library");
+    ASSERT_TRUE(testkit::wait_for_held_speak());
+    nvda::speak("waiting behind it");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(testkit::spoken_texts().empty()) << "a text overtook the one before it";
+    nvda::cut();
+    nvda::speak("after the key");
+    ASSERT_TRUE(testkit::wait_for_spoken(1)) << "the text after the key waits for the held one";
+    testkit::release_held_speak();
+    ASSERT_TRUE(testkit::wait_for_spoken(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dropped text would show by now
+    EXPECT_THAT(testkit::spoken_texts(), ElementsAre("after the key", "held in the library"));
+    nvda::speak("and on");
+    ASSERT_TRUE(testkit::wait_for_spoken(3));
+    EXPECT_EQ(testkit::spoken_texts().back(), "and on");
 }
 
 TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
@@ -73,7 +110,17 @@ TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {
     // thread that could not start would be logged.
     ASSERT_TRUE(testkit::wait_for_spoken(expected.size(), std::chrono::seconds(30)))
         << testkit::spoken_texts().size() << " of " << expected.size() << " arrived; log: " << testing::PrintToString(lines());
-    EXPECT_THAT(testkit::spoken_texts(), UnorderedElementsAreArray(expected));
+    const auto spoken = testkit::spoken_texts();
+    EXPECT_THAT(spoken, UnorderedElementsAreArray(expected));
+    // Each thread's texts in the order it spoke them.
+    for (int t = 0; t < 8; ++t) {
+        const std::string prefix = "thread " + std::to_string(t) + " ";
+        std::vector<std::string> of_thread;
+        std::copy_if(spoken.begin(), spoken.end(), std::back_inserter(of_thread),
+                     [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+        std::vector<std::string> in_order(expected.begin() + t * 25, expected.begin() + (t + 1) * 25);
+        EXPECT_EQ(of_thread, in_order);
+    }
 }
 
 TEST_F(NvdaSpeaking, FailedLibraryCallIsLoggedAndLaterTextsStillSpeak) {

@@ -110,4 +110,17 @@ void refuse_next_speak(unsigned long status) {
     if (auto fn = recorder_function<void (*)(unsigned long)>("vk_recorder_refuse_next")) fn(status);
 }
 
+void hold_next_speak() {
+    if (auto fn = recorder_function<void (*)()>("vk_recorder_hold_next")) fn();
+}
+
+bool wait_for_held_speak(std::chrono::milliseconds timeout) {
+    auto fn = recorder_function<int (*)(long)>("vk_recorder_wait_holding");
+    return fn && fn(static_cast<long>(timeout.count())) != 0;
+}
+
+void release_held_speak() {
+    if (auto fn = recorder_function<void (*)()>("vk_recorder_release")) fn();
+}
+
 }  // namespace testkit

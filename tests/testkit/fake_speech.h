@@ -13,8 +13,8 @@
 // With speech off, nvda::speak prints "Simulated Speak (NVDA not loaded): {text}" on standard
 // output: capture it with testing::internal::CaptureStdout().
 //
-// Speech threads are detached and unordered: wait for a count, then compare as a set when more
-// than one text was spoken at once.
+// Speech threads are detached, but texts reach the library in the order nvda::speak was called
+// (a key press, nvda::cut, drops those still waiting): wait for a count, then compare in order.
 //
 // A program run as a process of its own (the calendar under a test) can load the same library:
 // copy speech_recorder_library() into its working directory as "nvdaControllerClient32.dll"
@@ -58,5 +58,10 @@ void fail_next_speak(const std::string& why);
 // The next text given to the recorder is answered with `status` (nonzero) and not recorded.
 void refuse_next_speak(unsigned long status);
 inline constexpr bool REFUSED_SPEAK_THROWS = !platform::os::is_windows;
+// The next text given to the recorder stays inside its call, not yet recorded, until
+// release_held_speak(); wait_for_held_speak() is true once it is there.
+void hold_next_speak();
+bool wait_for_held_speak(std::chrono::milliseconds timeout = WAIT_LIMIT);
+void release_held_speak();
 
 }  // namespace testkit

@@ -1,5 +1,6 @@
 #include "testkit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -78,6 +79,22 @@ std::string with_machine(std::string file, std::uint16_t pe_machine, std::uint16
         return file;
     }
     throw std::runtime_error("neither a PE nor an ELF file");
+}
+
+BusyMachine::BusyMachine() {
+    const unsigned n = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned i = 0; i < n; ++i) {
+        spinners_.emplace_back([this] {
+            // Yielding keeps every processor busy but lets a starting thread in: under wine, a
+            // machine spun flat out loses threads.
+            while (!stop_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        });
+    }
+}
+
+BusyMachine::~BusyMachine() {
+    stop_ = true;
+    for (auto& t : spinners_) t.join();
 }
 
 }  // namespace testkit

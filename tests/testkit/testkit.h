@@ -1,9 +1,12 @@
 #pragma once
 // Small helpers shared by the test programs.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace testkit {
 
@@ -45,5 +48,19 @@ void write_all(const std::filesystem::path& p, const std::string& bytes);
 // A copy of a library or program file whose header names another machine: `pe_machine` in a PE
 // file's machine field, `elf_machine` in an ELF file's. Throws when the file is neither.
 std::string with_machine(std::string file, std::uint16_t pe_machine, std::uint16_t elf_machine);
+
+// While it lives, one spinning thread per processor keeps the machine busy, so threads the code
+// under test starts run late and in any order.
+class BusyMachine {
+public:
+    BusyMachine();
+    ~BusyMachine();
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> spinners_;
+};
 
 }  // namespace testkit

@@ -360,9 +360,13 @@ TEST_F(Feedback, FitsA1024By768ScreenInBothLanguages) {
                 EXPECT_TRUE(inside.Contains(w->GetRect()))
                     << w->GetLabel().utf8_string().substr(0, 30) << " lies outside the dialog";
             }
-            // Only the line breaks differ from the whole translated text.
+            // The dialog stays narrow: the consent is shown in several lines (by line breaks in
+            // the label where the toolkit cannot wrap a check box itself), and it is the whole
+            // translated text apart from those.
+            EXPECT_LE(size.x, 600);
+            EXPECT_GT(c.agree->GetSize().y, 2 * c.agree->GetCharHeight());
             wxString label = c.agree->GetLabel();
-            EXPECT_GT(label.Replace("\n", " "), 1);
+            label.Replace("\n", " ");
             EXPECT_EQ(label.utf8_string(), consent);
         }));
     }

@@ -152,6 +152,27 @@ CustomDocument fetch_custom_holiday_data(const std::string& langcode);
 std::optional<DateLookupRecord> check_date_is_holiday(const CalendarDate& date_obj,
                                                       const YearEventList& year_events_list);
 
+// ---- Failure texts ----
+//
+// A year load says why it has no data only when that is news: each failure text is spoken once
+// for its year, country and language, and again only after a load of them no longer ended in it
+// (it succeeded) or a forced refresh of them (key R, a language or country change). The loads
+// themselves are unchanged.
+
+// While one lives on a thread, the year loads made on that thread say each failure text at most
+// once, whatever year it is about: one operation of the window (a filtered step through several
+// empty years) tells why there is no data once. Nested ones belong to the outermost.
+class FailureTextScope {
+public:
+    FailureTextScope();
+    ~FailureTextScope();
+    FailureTextScope(const FailureTextScope&) = delete;
+    FailureTextScope& operator=(const FailureTextScope&) = delete;
+
+private:
+    bool outermost_;
+};
+
 // The distinct non-empty event types of a year, sorted; runs a full year assembly.
 std::vector<std::string> get_distinct_event_types_for_year(int year,
                                                            const std::string& country_code);

@@ -105,7 +105,7 @@ StepOutcome step(const Date& shown, Step step, const Search& search);
 // What one operation of the window (one key press, one Apply, one refresh finish) has loaded,
 // year by year. Within it a year is loaded at most once: asked again, also when its load gave
 // nothing, the operation answers what it got, so a year that cannot be fetched costs one fetch
-// and one set of failure texts instead of one per date examined. The next operation tries again.
+// instead of one per date examined. The next operation tries again.
 class YearLoads {
 public:
     // The list this operation got for `year`, or nothing when it has not loaded it.
@@ -118,7 +118,8 @@ private:
 
 // Keeps an operation open in `slot` while it lives, unless one is open there already: what
 // runs inside an operation (the filter applied from the dialog of a key press, the callback of
-// an installed year) belongs to it.
+// an installed year) belongs to it. The years it loads on its thread say their failure texts
+// once for the whole operation (holidays::FailureTextScope).
 class Operation {
 public:
     explicit Operation(std::optional<YearLoads>& slot);
@@ -131,6 +132,7 @@ public:
 private:
     std::optional<YearLoads>& slot_;
     bool opened_;
+    std::optional<holidays::FailureTextScope> failure_texts_;
 };
 
 }  // namespace navigation

@@ -16,8 +16,14 @@ void setup();
 // True once the library is loaded and exports its speaking function.
 bool NVDA_LOADED();
 
-// Speaks `text` (UTF-8) and returns at once, from any thread.
+// Speaks `text` (UTF-8) and returns at once, from any thread. Texts reach the library in the
+// order of these calls: each takes its place in line here, on the caller's thread.
 void speak(const std::string& text);
+
+// A key press in one of the calendar's windows: the texts still waiting in line belong to the
+// action it ends and are dropped, as the screen reader drops what it was saying; the texts
+// spoken after it do not wait for them.
+void cut();
 
 // Fetches URL() into DLL_PATH(); true once a trusted library stands there. Used by the set-up.
 bool download_dll();

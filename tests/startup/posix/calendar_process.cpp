@@ -77,7 +77,9 @@ void CalendarProcess::start() {
 std::vector<CalendarProcess::PlayCall> CalendarProcess::play_calls() const { return {}; }
 
 std::optional<std::string> CalendarProcess::wait_window(const std::string& pattern, int seconds) const {
-    auto id = output_of("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --pid " + impl_->pid +
+    // Both conditions: by default xdotool takes a window that meets either, so any window of the
+    // process would do.
+    auto id = output_of("timeout " + std::to_string(seconds) + " xdotool search --all --sync --onlyvisible --pid " + impl_->pid +
                         " --name " + shell_quote(pattern) + " 2>/dev/null | head -n 1");
     if (id.empty()) return std::nullopt;
     return id;

@@ -32,6 +32,8 @@ struct Record {
     std::size_t calls = 0;
     std::string fail_next;    // non-empty: the next call fails with this text
     Status refuse_next = 0;   // nonzero: the next call returns it and records nothing
+    bool hold_next = false;   // the next call waits inside the library until released
+    bool holding = false;     // a call is waiting so
 };
 Record& record() {
     static auto* r = new Record;  // speech threads may still call while the process ends
@@ -71,6 +73,13 @@ PLATFORM_EXPORT_C Status nvdaController_speakText(const char16_t* text) {
         r.refuse_next = 0;
         return status;
     }
+    if (r.hold_next) {
+        // A screen reader that is slow to take a text: the call returns only when released.
+        r.hold_next = false;
+        r.holding = true;
+        r.changed.notify_all();
+        r.changed.wait(lock, [&] { return !r.holding; });
+    }
     append_to_spoken_file(utf8);
     r.texts.push_back(std::move(utf8));
     r.changed.notify_all();
@@ -107,6 +116,9 @@ PLATFORM_EXPORT_C void vk_recorder_clear() {
     r.calls = 0;
     r.fail_next.clear();
     r.refuse_next = 0;
+    r.hold_next = false;
+    r.holding = false;
+    r.changed.notify_all();
 }
 
 PLATFORM_EXPORT_C int vk_recorder_wait(std::size_t count, long timeout_ms) {
@@ -126,4 +138,24 @@ PLATFORM_EXPORT_C void vk_recorder_refuse_next(unsigned long status) {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
     r.refuse_next = static_cast<Status>(status);
+}
+
+PLATFORM_EXPORT_C void vk_recorder_hold_next() {
+    auto& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.hold_next = true;
+}
+
+// True once a call is held inside the library, within `timeout_ms`.
+PLATFORM_EXPORT_C int vk_recorder_wait_holding(long timeout_ms) {
+    auto& r = record();
+    std::unique_lock<std::mutex> lock(r.mutex);
+    return r.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return r.holding; });
+}
+
+PLATFORM_EXPORT_C void vk_recorder_release() {
+    auto& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.holding = false;
+    r.changed.notify_all();
 }

@@ -1,0 +1,41 @@
+#pragma once
+// The order in which the speech threads hand their texts to the library.
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace nvda::detail {
+
+// The order in which texts reach the library. Each text takes a ticket when it is spoken, on the
+// caller's thread; its thread hands it to the library when the ticket's turn has come, so one
+// action's texts are heard in the order they were said. A cut (the next key press) takes the turn
+// of every text still waiting: they are dropped, and the texts after the cut go first, also while
+// a text before it is still inside the library.
+class SpeechLine {
+public:
+    std::uint64_t take_ticket();
+    // Blocks until the ticket's turn; false when a cut took it (the text is then not said).
+    bool wait_for_turn(std::uint64_t ticket);
+    // The ticket's text has been handed over, or its thread never started: the next one's turn.
+    void done(std::uint64_t ticket);
+    void cut();
+
+private:
+    // With the mutex held.
+    void advance();
+    void wake(std::uint64_t ticket);
+
+    std::mutex mutex_;
+    std::uint64_t next_ticket_ = 0;
+    std::uint64_t serving_ = 0;  // whose turn it is; only ever grows
+    std::set<std::uint64_t> finished_early_;  // done before their turn came (no thread)
+    // The threads waiting for their turn, each woken alone when it comes: a long line must not
+    // wake every thread in it at every turn.
+    std::map<std::uint64_t, std::condition_variable*> waiting_;
+};
+// Never destroyed, like the module state.
+SpeechLine& line();
+
+}  // namespace nvda::detail
