@@ -16,23 +16,33 @@ std::uint64_t SpeechLine::take_ticket() {
 
 bool SpeechLine::wait_for_turn(std::uint64_t ticket) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (serving_ < ticket) {
-        std::condition_variable turn;
-        waiting_[ticket] = &turn;
-        turn.wait(lock, [&] { return serving_ >= ticket; });
-        waiting_.erase(ticket);
+    std::condition_variable turn;
+    waiting_[ticket] = &turn;
+    while (serving_ <= ticket) {
+        if (serving_ < ticket) {
+            turn.wait(lock);
+            continue;
+        }
+        const auto until = handed_over_until();
+        if (!until) break;
+        turn.wait_until(lock, *until);
     }
-    return serving_ == ticket;
+    waiting_.erase(ticket);
+    if (serving_ != ticket) return false;
+    handed_over_[ticket] = Clock::now();
+    return true;
 }
 
 void SpeechLine::done(std::uint64_t ticket) {
     std::lock_guard<std::mutex> lock(mutex_);
+    handed_over_.erase(ticket);
     if (ticket == serving_) {
         advance();
     } else if (ticket > serving_) {
         finished_early_.insert(ticket);
+    } else {
+        wake(serving_);  // passed by a cut: the text whose turn it is may be waiting for it
     }
-    // A ticket below the turn was passed by a cut: nothing waits for it.
 }
 
 void SpeechLine::cut() {
@@ -50,6 +60,15 @@ void SpeechLine::advance() {
         ++serving_;
     }
     wake(serving_);
+}
+
+std::optional<SpeechLine::Clock::time_point> SpeechLine::handed_over_until() const {
+    std::optional<Clock::time_point> until;
+    for (const auto& [ticket, since] : handed_over_) {
+        if (!until || since + SLOW_TEXT > *until) until = since + SLOW_TEXT;
+    }
+    if (until && *until <= Clock::now()) return std::nullopt;
+    return until;
 }
 
 void SpeechLine::wake(std::uint64_t ticket) {

@@ -1,7 +1,9 @@
 #pragma once
 // The order in which the speech threads hand their texts to the library.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <optional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,10 +15,20 @@ namespace nvda::detail {
 // action's texts are heard in the order they were said. A cut (the next key press) takes the turn
 // of every text still waiting: they are dropped, and the texts after the cut go first, also while
 // a text before it is still inside the library.
+//
+// A text whose turn came is handed over on its own thread, a moment later; a cut in that moment
+// must not let the next action's text reach the library first, or the date the user hears last
+// is not the one shown. So a text after a cut waits for the texts already handed over to be
+// done, and only a text still inside the library after SLOW_TEXT counts as held by a slow
+// screen reader and is passed.
 class SpeechLine {
 public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds SLOW_TEXT{500};
+
     std::uint64_t take_ticket();
-    // Blocks until the ticket's turn; false when a cut took it (the text is then not said).
+    // Blocks until the ticket's turn, and after a cut until the texts handed over before it are
+    // done or slow; false when a cut took the turn (the text is then not said).
     bool wait_for_turn(std::uint64_t ticket);
     // The ticket's text has been handed over, or its thread never started: the next one's turn.
     void done(std::uint64_t ticket);
@@ -26,6 +38,8 @@ private:
     // With the mutex held.
     void advance();
     void wake(std::uint64_t ticket);
+    // When the texts handed over and not yet done will all be slow; nothing: they are already.
+    std::optional<Clock::time_point> handed_over_until() const;
 
     std::mutex mutex_;
     std::uint64_t next_ticket_ = 0;
@@ -34,6 +48,7 @@ private:
     // The threads waiting for their turn, each woken alone when it comes: a long line must not
     // wake every thread in it at every turn.
     std::map<std::uint64_t, std::condition_variable*> waiting_;
+    std::map<std::uint64_t, Clock::time_point> handed_over_;  // turn came, not yet done: since when
 };
 // Never destroyed, like the module state.
 SpeechLine& line();

@@ -76,7 +76,8 @@ TEST_F(NvdaSpeaking, TextsSpokenInARowArriveInThatOrderOnABusyMachine) {
 }
 
 // A screen reader that holds one text: the next waits its turn; a key press drops the waiting one,
-// and what is said after the key goes first, without waiting for the held text.
+// and what is said after the key goes first once the held text is plainly slow, without waiting
+// for it to be taken.
 TEST_F(NvdaSpeaking, AKeyDropsTheWaitingTextsAndWhatFollowsDoesNotWaitForThem) {
     testkit::hold_next_speak();
     nvda::speak("held in the library");
@@ -94,6 +95,21 @@ TEST_F(NvdaSpeaking, AKeyDropsTheWaitingTextsAndWhatFollowsDoesNotWaitForThem) {
     nvda::speak("and on");
     ASSERT_TRUE(testkit::wait_for_spoken(3));
     EXPECT_EQ(testkit::spoken_texts().back(), "and on");
+}
+
+// The text after a key is not handed over before the one whose turn came just before the key:
+// the last text the user hears is the last one said, however late its thread calls the library.
+TEST_F(NvdaSpeaking, AKeyRightAfterATextWasHandedOverLetsItGoFirst) {
+    testkit::hold_next_speak();
+    nvda::speak("handed over");
+    ASSERT_TRUE(testkit::wait_for_held_speak());
+    nvda::cut();
+    nvda::speak("after the key");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(testkit::spoken_texts().empty()) << "the text after the key went first";
+    testkit::release_held_speak();
+    ASSERT_TRUE(testkit::wait_for_spoken(2));
+    EXPECT_THAT(testkit::spoken_texts(), ElementsAre("handed over", "after the key"));
 }
 
 TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {

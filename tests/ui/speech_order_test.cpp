@@ -148,8 +148,9 @@ TEST_F(SpeechOrderTest, AppliedFiltersSayTheFilterThenTheDateThenItsEvents) {
 }
 
 // A held key while the screen reader is slow to take a text: no date waits in line behind it.
-// Each repeat's date goes on at once, unless the next repeat cut it first, and the last key's
-// date is there before the slow text is taken at all.
+// Each repeat's date goes on once the slow text is plainly slow, unless the next repeat cut it
+// first; no date of an earlier repeat comes after the last key's, and the last key's date is
+// there before the slow text is taken at all.
 TEST_F(SpeechOrderTest, AHeldKeyLeavesNoLineOfDatesBehindASlowText) {
     CalendarFrame& f = open_frame_at(2025, 3, 1);
     testkit::hold_next_speak();
