@@ -161,6 +161,7 @@ TEST_F(HttpFailures, ADeadlineBoundsEveryRequestOfItsThread) {
     auto started = Clock::now();
     {
         http::Deadline outer(std::chrono::seconds(1));
+        const auto outer_passed = Clock::now() + std::chrono::seconds(1);
         http::Deadline inner(std::chrono::seconds(30));
         std::string elsewhere;
         std::thread other([&] {
@@ -172,6 +173,9 @@ TEST_F(HttpFailures, ADeadlineBoundsEveryRequestOfItsThread) {
         });
         EXPECT_EQ(failure_kind(get_request(plain("/trickle"), 1)), Kind::Network);
         EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1800));
+        // The cut may come a millisecond before the deadline (timers round); the next request is
+        // made once it has surely passed.
+        std::this_thread::sleep_until(outer_passed + std::chrono::milliseconds(20));
         auto again = Clock::now();
         std::string why;
         EXPECT_EQ(failure_kind(get_request(tls("/trickle"), 1), &why), Kind::Network);
