@@ -14,7 +14,7 @@ TempDir::TempDir(Name name) {
     std::random_device rd;
     auto base = std::filesystem::temp_directory_path();
     for (int i = 0; i < 100; ++i) {
-        auto p = base / platform::fs::path_from_utf8("vk-test-" + std::to_string(rd()) +
+        auto p = base / platform::fs::path_from_utf8(std::to_string(rd()) + "-vk-test" +
                                                      (name == Name::plain ? "" : FOLDER_NAME_TAIL));
         if (std::filesystem::create_directory(p)) {
             path_ = p;

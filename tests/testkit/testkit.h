@@ -21,8 +21,10 @@ inline constexpr std::chrono::seconds WAIT_LIMIT{20};
 // suite sees a path that reaches the system in the ANSI code page, or as bytes taken for it.
 inline constexpr const char* FOLDER_NAME_TAIL = " Kalender \xC3\x84 \xE6\x97\xA5\xE5\x8E\x86";
 
-// A fresh empty folder under the system's temporary folder ("vk-test-<number>" and
-// FOLDER_NAME_TAIL), removed by the destructor.
+// A fresh empty folder under the system's temporary folder ("<number>-vk-test" and
+// FOLDER_NAME_TAIL), removed by the destructor. The number comes first: wine's short names keep
+// a name's first four letters and add a hash of 15 bits, so folders that all began alike shared
+// one short name now and then, and a short name then named another test's folder.
 class TempDir {
 public:
     // `plain`: a name without FOLDER_NAME_TAIL, for the outside servers a test starts (a sound
