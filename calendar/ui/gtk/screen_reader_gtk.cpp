@@ -14,11 +14,15 @@
 namespace ui {
 namespace {
 
+GModule* this_process() {
+    static GModule* process = g_module_open(nullptr, G_MODULE_BIND_LAZY);  // kept for the run
+    return process;
+}
+
 template <typename Fn>
 Fn gtk_function(const char* name) {
-    static GModule* process = g_module_open(nullptr, G_MODULE_BIND_LAZY);  // kept for the run
     gpointer fn = nullptr;
-    return process && g_module_symbol(process, name, &fn) ? reinterpret_cast<Fn>(fn) : nullptr;
+    return this_process() && g_module_symbol(this_process(), name, &fn) ? reinterpret_cast<Fn>(fn) : nullptr;
 }
 
 void name_widget(void* widget, const std::string& name) {
