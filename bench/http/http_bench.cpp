@@ -3,7 +3,10 @@
 //   BM_FirstRequest     a request with nothing kept: a new handle parses the bundle, a new
 //                       connection makes its TLS handshake
 //   BM_RepeatedRequest  the next request: the kept connection, TLS session and CA store
-//   BM_FloorWarmHandle  curl_easy_perform alone, again and again on one handle set up once
+//   BM_FloorWarmHandle  curl_easy_perform alone, again and again on one handle set up once: the
+//                       floor of the repeated request
+//   BM_FloorNewHandle   a new handle with the same bundle, one curl_easy_perform, its cleanup:
+//                       the floor of the first request, which also parses the bundle and shakes hands
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
@@ -31,10 +34,6 @@ public:
                << testkit::read_all(platform::fs::path_from_utf8(certs_.ca_file()));
         bundle.close();
         http::settings().ca_bundle = bundle_file();
-        // Without it each answer waits for the client's delayed acknowledgement of its head; and
-        // like a production server it keeps a connection for many requests, not five.
-        server_.set_tcp_nodelay(true);
-        server_.set_keep_alive_max_count(100000);
         server_.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         running_ = std::make_unique<testkit::ServerThread>(server_);
     }
@@ -86,9 +85,8 @@ std::size_t keep(char* data, std::size_t size, std::size_t n, void* body) {
     return size * n;
 }
 
-void BM_FloorWarmHandle(benchmark::State& state) {
-    const std::string url = fake().url(), bundle = fake().bundle_file();
-    std::string body;
+// A bare handle for the fake's URL, trusting the client's bundle alone, its body kept in `body`.
+CURL* bare_handle(const std::string& url, const std::string& bundle, std::string& body) {
     CURL* c = curl_easy_init();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_CAINFO, bundle.c_str());
@@ -96,26 +94,45 @@ void BM_FloorWarmHandle(benchmark::State& state) {
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    return c;
+}
+
+void perform_hello(benchmark::State& state, CURL* c, std::string& body) {
+    body.clear();
+    if (curl_easy_perform(c) != CURLE_OK) state.SkipWithError("the transfer failed");
+    expect_hello(state, body);
+}
+
+void BM_FloorWarmHandle(benchmark::State& state) {
+    std::string body;
+    CURL* c = bare_handle(fake().url(), fake().bundle_file(), body);
     curl_easy_perform(c);
-    for (auto _ : state) {
-        body.clear();
-        if (curl_easy_perform(c) != CURLE_OK) state.SkipWithError("the transfer failed");
-        expect_hello(state, body);
-    }
+    for (auto _ : state) perform_hello(state, c, body);
     curl_easy_cleanup(c);
+}
+
+void BM_FloorNewHandle(benchmark::State& state) {
+    const std::string url = fake().url(), bundle = fake().bundle_file();
+    std::string body;
+    for (auto _ : state) {
+        CURL* c = bare_handle(url, bundle, body);
+        perform_hello(state, c, body);
+        curl_easy_cleanup(c);
+    }
 }
 
 constexpr int REPETITIONS = 7;
 BENCHMARK(BM_FirstRequest)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->MinTime(0.5);
 BENCHMARK(BM_RepeatedRequest)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->MinTime(0.5);
 BENCHMARK(BM_FloorWarmHandle)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->MinTime(0.5);
+BENCHMARK(BM_FloorNewHandle)->Unit(benchmark::kMicrosecond)->Repetitions(REPETITIONS)->MinTime(0.5);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return bench::run_with_ratios(argc, argv,
                                   {{"BM_RepeatedRequest", "BM_FloorWarmHandle"},
-                                   {"BM_FirstRequest", "BM_FloorWarmHandle"},
+                                   {"BM_FirstRequest", "BM_FloorNewHandle"},
                                    {"BM_FirstRequest", "BM_RepeatedRequest"}},
                                   benchmark::kMicrosecond);
 }

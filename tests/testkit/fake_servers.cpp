@@ -1,6 +1,7 @@
 #include "fake_servers.h"
 
 #include <chrono>
+#include <cstddef>
 #include <stdexcept>
 
 #include "platform/http.h"
@@ -18,7 +19,14 @@ bool serves_tls(httplib::Server& server) {
 }
 }  // namespace
 
+void answer_promptly(httplib::Server& server) {
+    constexpr std::size_t REQUESTS_PER_CONNECTION = 1000000;
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(REQUESTS_PER_CONNECTION);
+}
+
 ServerThread::ServerThread(httplib::Server& server) : server_(server), tls_(serves_tls(server)) {
+    answer_promptly(server_);
     port_ = server_.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -62,8 +62,15 @@ private:
 };
 #endif
 
+// Makes `server` answer as a production server does: each write leaves at once (TCP_NODELAY;
+// without it the body of an answer waits about 40 ms for the client's delayed acknowledgement of
+// the head) and a kept connection serves a whole test or bench run, not five requests. It acts on
+// the listening socket, whose options the connections it accepts inherit, so call it before the
+// server binds. ServerThread does.
+void answer_promptly(httplib::Server& server);
+
 // Serves `server` (httplib::Server or httplib::SSLServer) on 127.0.0.1 at a free port until the
-// object is destroyed.
+// object is destroyed, answering promptly (above).
 class ServerThread {
 public:
     explicit ServerThread(httplib::Server& server);

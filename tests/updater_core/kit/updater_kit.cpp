@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "fake_servers.h"
 #include "platform/digest.h"
 
 namespace kit {
@@ -49,6 +50,7 @@ FakeUpdateFolder::FakeUpdateFolder() {
             res.set_content(reply.body, "application/octet-stream");
         }
     });
+    testkit::answer_promptly(server_);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
