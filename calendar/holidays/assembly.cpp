@@ -14,6 +14,7 @@ namespace {
 struct PublicPart {
     bool succeeded = false;
     std::vector<SourceEvent> events;
+    bool request_failed = false;
 };
 
 YearEventList new_list(YearEvents events = {}) {
@@ -31,7 +32,7 @@ PublicPart fetch_public_holidays(int year, const std::string& country_code, cons
         part.events = parse_public_holidays(parse_json_body(fetch_body(url)), _);
     } catch (const platform::http::Error& e) {
         logger().error(fmt::format("Nager API request failed for {}: {}.", where, e.what()));
-        return {};
+        return {false, {}, true};
     } catch (const std::runtime_error& e) {  // JsonParseError, MalformedAnswer
         logger().error(fmt::format("Error parsing Nager holiday data for {}: {}", where, vlog::outside(e.what())));
         failures.say("Error parsing holiday data from main API.");
@@ -118,10 +119,10 @@ Outcome without_public_part(const MergedCacheKey& key, const CustomFetch& custom
     return stored(key, list, renew, "Main API failed. Displaying available data from other sources or cache.");
 }
 
-YearEventList assemble(int year, const std::string& country_code, bool force_refresh) {
+YearLoad assemble(int year, const std::string& country_code, bool force_refresh) {
     if (country_code.empty()) {
         logger().error("get_holidays_for_year called with no country_code.");
-        return new_list();
+        return {new_list()};
     }
     const std::string current_lang = config::current_language();
     const MergedCacheKey key{year, country_code, current_lang};
@@ -147,19 +148,23 @@ YearEventList assemble(int year, const std::string& country_code, bool force_ref
     }
     if (outcome.text) failures.say(outcome.text);
     failures.finish();
-    return outcome.list;
+    return {outcome.list, outcome.list->empty() && (nager.request_failed || custom.request_failed)};
 }
 
 }  // namespace
 
-YearEventList get_holidays_for_year(int year, const std::string& country_code, bool force_refresh) {
+YearLoad load_holidays_for_year(int year, const std::string& country_code, bool force_refresh) {
     try {
         return assemble(year, country_code, force_refresh);
     } catch (const std::exception& e) {
         // Nothing may reach the window: out of memory or a broken catalogue ends in an empty list.
         logger().error(fmt::format("Unexpected error assembling events for {}/{}", year, country_code), e.what());
-        return new_list();
+        return {new_list()};
     }
+}
+
+YearEventList get_holidays_for_year(int year, const std::string& country_code, bool force_refresh) {
+    return load_holidays_for_year(year, country_code, force_refresh).events;
 }
 
 }  // namespace holidays

@@ -67,7 +67,7 @@ CustomFetch fetch_custom_document(const std::string& langcode, bool renew, const
     } catch (const platform::http::Error& e) {
         logger().error(fmt::format("Network error fetching custom data for {} from {}: {}. Attempting to use cache.",
                                    langcode, url, e.what()));
-        return {cached_after_network_error(langcode, say)};
+        return {cached_after_network_error(langcode, say), false, false, true};
     }
     CustomDocument document;
     try {

@@ -12,6 +12,11 @@ namespace ui {
 
 const vlog::Logger& logger() { return vlog::get("ui"); }
 
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
 }  // namespace ui
 
 using ui::to_wx;

@@ -278,6 +278,41 @@ TEST_F(Assembly, AnEmptyAnswerIsASuccess) {
     EXPECT_TRUE(cached(key));
 }
 
+// Only an empty list that a failed request left says so; a server that has nothing for the year,
+// or an answer that is no JSON, is no reason to keep from asking again.
+TEST_F(Assembly, AnEmptyListTellsWhetherARequestFailed) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> public_answer;  // nothing: the public service is unreachable
+        std::optional<std::string> custom_doc;     // nothing: the custom server is unreachable
+        int public_status;
+        std::size_t events;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"both answer with nothing", "[]", "{}", 200, 0, false},
+        {"public unreachable", std::nullopt, "{}", 200, 0, true},
+        {"public answers 503", "", "{}", 503, 0, true},
+        {"custom unreachable", "[]", std::nullopt, 200, 0, true},
+        {"public answers no JSON", "<html>", "{}", 200, 0, false},
+        {"public unreachable, custom events", std::nullopt, AUGUST_DOC, 200, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        forget_raw("en");
+        public_source_up(c.public_answer.has_value());
+        custom_source_up(c.custom_doc.has_value());
+        if (c.public_answer) sources.answer(nager_path(2030, "ID"), *c.public_answer, c.public_status);
+        if (c.custom_doc) sources.answer(custom_path("ID"), *c.custom_doc);
+        const holidays::YearLoad load = holidays::load_holidays_for_year(2030, "ID");
+        ASSERT_TRUE(load.events);
+        EXPECT_EQ(load.events->size(), c.events);
+        EXPECT_EQ(load.failed, c.failed);
+    }
+    EXPECT_FALSE(holidays::load_holidays_for_year(2030, "").failed) << "no country, no request";
+}
+
 TEST_F(Assembly, NoCountryMeansNoRequestAndNoCacheChange) {
     EXPECT_TRUE(holidays::get_holidays_for_year(2025, "")->empty());
     EXPECT_EQ(lines(), std::vector<std::string>{"ERROR - holidays - get_holidays_for_year called with no country_code."});

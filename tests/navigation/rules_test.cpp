@@ -249,3 +249,28 @@ TEST(Operation, HoldsEachYearsLoadUntilTheOutermostOperationEnds) {
     navigation::Operation next(slot);
     EXPECT_FALSE(next.loads().find(2031));
 }
+
+TEST(FailedYears, TheUsersYearIsNeverWaitedOnAgainAnotherOnlyWithinTheInterval) {
+    using Clock = navigation::FailedYears::Clock;
+    const auto interval = std::chrono::seconds(30);
+    const Clock::time_point t0 = Clock::now();
+    const holidays::YearEventList empty = std::make_shared<const holidays::YearEvents>();
+    navigation::FailedYears failed;
+    failed.note(2031, {empty, true}, t0);
+    failed.note(2032, {empty, false}, t0);  // the server has nothing for it: ask as always
+
+    ASSERT_TRUE(failed.answer(2031, false, t0 + std::chrono::seconds(29), interval));
+    EXPECT_EQ(*failed.answer(2031, false, t0, interval), empty);
+    EXPECT_FALSE(failed.answer(2031, false, t0 + interval, interval)) << "worth one more wait";
+    EXPECT_TRUE(failed.answer(2031, true, t0 + std::chrono::hours(1), interval)) << "the user's year";
+    EXPECT_FALSE(failed.answer(2032, true, t0, interval));
+
+    EXPECT_FALSE(failed.start_reload(2031, t0 + std::chrono::seconds(29), interval));
+    EXPECT_TRUE(failed.start_reload(2031, t0 + interval, interval));
+    EXPECT_FALSE(failed.start_reload(2031, t0 + interval + std::chrono::seconds(29), interval))
+        << "one retry per interval";
+    EXPECT_FALSE(failed.start_reload(2032, t0 + interval, interval)) << "only a failed year is retried";
+
+    failed.note(2031, {std::make_shared<const holidays::YearEvents>(1), false}, t0 + interval);
+    EXPECT_FALSE(failed.answer(2031, true, t0 + interval, interval)) << "data arrived";
+}

@@ -50,6 +50,7 @@ void CalendarFixture::SetUp() {
         log_.push_back(line);
     });
     prepare_program_folder(program_dir.path(), server);
+    ui::settings() = ui::Settings{};  // what an earlier case shortened
 }
 
 void CalendarFixture::TearDown() {

@@ -1,5 +1,5 @@
-// Offline, the window goes on loading the year it needs, but the user hears why there is no data
-// once: not before every date, and not once per year a filtered step searches through.
+// Offline, the user hears why there is no data once: not before every date, and not once per year
+// a filtered step searches through.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(OfflineFailuresTest, TenRightsSayTheFailureTextsOnceAndTenDates) {
     std::vector<std::string> expected = {dates[0], NOTHING_FOUND};
     expected.insert(expected.end(), dates.begin() + 1, dates.end());
     EXPECT_THAT(testkit::spoken_texts(), testing::ElementsAreArray(expected));
-    EXPECT_GE(server.requests_for_year(2035), 10) << "every key still loads the year it needs";
+    EXPECT_EQ(server.requests_for_year(2035), 1) << "a year whose requests just failed is not fetched by every key";
 
     // Asked for a refresh, the user hears it all again, in the order it was said.
     clear_recordings();

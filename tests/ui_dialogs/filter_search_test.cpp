@@ -172,8 +172,9 @@ TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
     const std::vector<Case> cases = {
         {"the next two years cannot be fetched", ymd(2070, 12, 20), {{"2070-07-01", "Past"}}, {},
          {2071, 2072}, std::nullopt},
+        // Its load failed a moment ago: the key does not wait on it again.
         {"the shown year could not be fetched either", ymd(2073, 3, 1), {}, {},
-         {2073, 2074, 2075}, std::nullopt},
+         {2074, 2075}, std::nullopt},
         {"across an unreachable year into a cached one", ymd(2076, 12, 28), {{"2076-07-01", "Past"}},
          {{"2078-01-10", "Found"}}, {2077, 2078}, ymd(2078, 1, 10)},
     };
@@ -194,6 +195,7 @@ TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
         server.set_offline(true);
         std::map<int, int> requests;
         for (const int year : c.loaded) requests[year] = server.requests_for_year(year);
+        const int shown_year_requests = server.requests_for_year(shown_year);
 
         send_key(*frame, WXK_RIGHT);
         const std::size_t loads = c.loaded.size();
@@ -213,6 +215,7 @@ TEST_F(FilterSearchTest, AnOfflineFilteredStepLoadsEachYearOnce) {
             }
             EXPECT_EQ(sync_loads, 1) << year;
         }
+        EXPECT_EQ(server.requests_for_year(shown_year), shown_year_requests) << "loaded with data, or failed just now";
         // The year loader of the landing year fetches once more, on its own thread.
         const int loader = c.lands ? 1 : 0;
         for (const int year : c.loaded) {
@@ -256,4 +259,33 @@ TEST_F(FilterSearchTest, ADrippingServerHoldsAFilteredKeyOnlyForItsBound) {
     clear_recordings();
     send_key(*frame, WXK_LEFT);
     EXPECT_EQ(frame->current_date, ymd(2090, 7, 1));
+}
+
+// A year whose server takes the requests and never answers holds a filtered search once: the
+// next key passes through it at once, and only after the retry interval is it asked again.
+TEST_F(FilterSearchTest, AFilteredSearchDoesNotWaitTwiceOnAYearThatJustFailed) {
+    serve(2094, {{"2094-07-01", "Past"}});
+    open_frame_at(2094, 12, 20);
+    set_filter("red_only", "all");
+    server.hold_year(2095);  // 2096 answers at once, with nothing
+    const auto timed_right = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        send_key(*frame, WXK_RIGHT);
+        return std::chrono::steady_clock::now() - start;
+    };
+
+    EXPECT_GE(timed_right(), std::chrono::seconds(1)) << "the first search waits for 2095";
+    ASSERT_TRUE(wait_for_text(NO_FURTHER));
+    const int requests = server.requests_for_year(2095);
+    clear_recordings();
+    EXPECT_LT(timed_right(), std::chrono::milliseconds(1000));
+    ASSERT_TRUE(wait_for_text(NO_FURTHER));
+    EXPECT_EQ(server.requests_for_year(2095), requests);
+    EXPECT_EQ(frame->current_date, ymd(2094, 12, 20));
+
+    serve(2095, {{"2095-03-03", "Found"}});
+    server.release_year(2095);
+    ui::settings().failed_year_retry_interval = std::chrono::milliseconds(0);
+    timed_right();
+    EXPECT_EQ(frame->current_date, ymd(2095, 3, 3)) << "a failure is not kept past its interval";
 }

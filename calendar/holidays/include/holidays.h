@@ -143,6 +143,16 @@ void load_global_cache_from_disk();
 YearEventList get_holidays_for_year(int year, const std::string& country_code,
                                     bool force_refresh = false);
 
+// What one year load gave: the list get_holidays_for_year answers, and whether it is empty
+// because a request failed (no connection, a time-out, a status from 400 to 599) rather than
+// because the sources have nothing for the year. A caller that waits for loads need not wait
+// again soon on a year that failed so.
+struct YearLoad {
+    YearEventList events;
+    bool failed = false;
+};
+YearLoad load_holidays_for_year(int year, const std::string& country_code, bool force_refresh = false);
+
 // The custom event document of the currently selected country, stored under `langcode`; the
 // cached copy when the request fails; null when there is neither. Never throws.
 CustomDocument fetch_custom_holiday_data(const std::string& langcode);

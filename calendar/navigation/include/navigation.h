@@ -4,6 +4,7 @@
 // lists one operation of the window has loaded. Nothing here fetches, speaks or logs: the window
 // hands in what a rule needs (a year's list, a visibility test that may load a year) and acts on
 // the answer, so every rule can be tried without a display.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -114,6 +115,37 @@ public:
 
 private:
     std::map<int, holidays::YearEventList> lists_;
+};
+
+// ---- Years whose load failed ----
+
+// The years whose last load ended without data because a request failed or timed out (a silent
+// server, a firewall), with the empty list that load gave. Waiting on such a year again would
+// hold the user for the whole bound once more: the year the user stays in is answered from its
+// empty list for as long as it keeps failing, and loaded again in the background instead, not
+// more often than once an interval; any other year so only within the interval after it failed
+// (a filtered search passing through it), after which it is worth one more wait.
+class FailedYears {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // What a load of `year` that ended at `now` gave: a failed one marks the year, any other
+    // (data, or a server that has nothing for it) forgets it.
+    void note(int year, const holidays::YearLoad& load, Clock::time_point now);
+    // The list to answer for `year` without waiting on the network, or nothing when a load may
+    // wait for it. `user_stays`: the year is the shown date's.
+    std::optional<holidays::YearEventList> answer(int year, bool user_stays, Clock::time_point now,
+                                                  Clock::duration interval) const;
+    // Whether a background load of the failed `year` may start at `now`: the interval has passed
+    // since its last load ended or a background one started. When it may, that start counts.
+    bool start_reload(int year, Clock::time_point now, Clock::duration interval);
+
+private:
+    struct Failure {
+        holidays::YearEventList list;
+        Clock::time_point last_attempt;
+    };
+    std::map<int, Failure> years_;
 };
 
 // Keeps an operation open in `slot` while it lives, unless one is open there already: what

@@ -41,6 +41,8 @@ public:
     // The years loaded by the operation running on the GUI thread (one key press, one Apply, one
     // installed year with its callback); empty between operations.
     std::optional<navigation::YearLoads> year_loads_of_operation;
+    // The years whose last load failed for want of an answer: not waited on again soon.
+    navigation::FailedYears failed_years;
 
     wxStaticText* date_display_label = nullptr;
     wxStaticText* date_display_text = nullptr;
@@ -83,6 +85,15 @@ public:
     std::set<std::string> _extract_types_from_events(const ui::YearEventList& events_list);
     // Makes a list the loaded year, and part of what the running operation has loaded.
     void _install_year(holiday_checker::YearEventList year_events_list, int loaded_year);
+    // A year loader; one `in_background` retries a failed year and installs only data.
+    void _start_year_loader(int year_to_load, bool force_refresh, std::function<void()> on_finish_callback,
+                            bool in_background);
+    void _deliver_year_load(const holiday_checker::YearLoad& load, int loaded_year,
+                            std::function<void()> on_finish_callback, bool in_background);
+    // The empty list of a year that failed, when it is not to be waited on now.
+    std::optional<ui::YearEventList> _failed_year_answer(int year);
+    void _answer_failed_year(ui::YearEventList failed_list, int year, std::function<void()> on_finish_callback);
+    void _reload_failed_year_in_background(int year);
 
     // Filter (ui/filter*.cpp), but for the synchronous year load (ui/year_loading.cpp).
     bool _is_filter_active();

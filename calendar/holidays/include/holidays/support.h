@@ -47,12 +47,13 @@ std::string fetch_body(const std::string& url);
 std::string path_segment(const std::string& text);
 
 // What the custom fetch gave: the document (the cached copy after a network error; null when
-// there is none), whether it arrived from the server now, and whether storing it changed the
-// raw cache (the caller then owes a save).
+// there is none), whether it arrived from the server now, whether storing it changed the raw
+// cache (the caller then owes a save), and whether its request failed.
 struct CustomFetch {
     CustomDocument document;
     bool arrived = false;
     bool cache_changed = false;
+    bool request_failed = false;
 };
 // fetch_custom_holiday_data without its save. With `renew` (a forced refresh) a document that
 // arrived goes last in the cache, as one stored anew would.

@@ -24,6 +24,15 @@ namespace ui {
 // The window's log lines.
 const vlog::Logger& logger();
 
+// What tests may shorten; the defaults are the program's.
+struct Settings {
+    // A year whose load failed for want of an answer is loaded again in the background at most
+    // this often while the user stays in it; another year that failed is not waited on again
+    // for this long.
+    std::chrono::milliseconds failed_year_retry_interval{std::chrono::seconds(30)};
+};
+Settings& settings();
+
 // The filter values and the date type are those of the navigation rules.
 using navigation::FILTER_RED_DATE_ALL;
 using navigation::FILTER_RED_DATE_RED_ONLY;
