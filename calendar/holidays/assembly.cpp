@@ -134,7 +134,11 @@ YearLoad assemble(int year, const std::string& country_code, bool force_refresh)
     LoadFailures failures(key, force_refresh);
     const Translate _ = config::get_translation_func();
     PublicPart nager = fetch_public_holidays(year, country_code, _, failures);
-    const CustomFetch custom = fetch_custom_document(current_lang, force_refresh, failures.sayer());
+    // The document of the country selected now, which a country change can make another than
+    // `country_code`; its failure texts are about that document, not about this year.
+    const std::string document_country = config::current_country_code();
+    const CustomFetch custom =
+        fetch_custom_document(current_lang, document_country, force_refresh, failures.document_sayer(document_country));
     const auto custom_events = custom_part(custom.document, year, current_lang, config::get_translation_func());
     auto list = new_list(merge_source_events(nager.events, custom_events));
     logger().debug(fmt::format("Final merged list contains {} events for {}.", list->size(), format_key(key)));

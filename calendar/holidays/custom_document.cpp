@@ -55,9 +55,9 @@ bool store_document(const std::string& langcode, const CustomDocument& document,
 
 }  // namespace
 
-CustomFetch fetch_custom_document(const std::string& langcode, bool renew, const SayFailure& say) {
+CustomFetch fetch_custom_document(const std::string& langcode, const std::string& country, bool renew,
+                                  const SayFailure& say) {
     if (langcode.empty()) return {};
-    const std::string country = config::current_country_code();
     const std::string url = custom_data_url(country);
     logger().debug(fmt::format("Attempting to fetch custom data for {} (country {}) from network: {}",
                                langcode, country, url));
@@ -84,7 +84,7 @@ CustomFetch fetch_custom_document(const std::string& langcode, bool renew, const
 }
 
 CustomDocument fetch_custom_holiday_data(const std::string& langcode) {
-    CustomFetch fetched = fetch_custom_document(langcode, false, speak_translated);
+    CustomFetch fetched = fetch_custom_document(langcode, config::current_country_code(), false, speak_translated);
     if (fetched.cache_changed) save_global_cache_to_disk();
     return std::move(fetched.document);
 }

@@ -67,34 +67,58 @@ SourceEvent custom_event(std::string date, const Json& event, const Translate& _
     return out;
 }
 
+// A document's invalid keys are warned of one by one up to a few, then only counted: a document
+// of thousands of them must not flood the log on every year it is read for.
+constexpr int MAX_KEY_WARNINGS = 10;
+
+class KeyWarnings {
+public:
+    // Counts one invalid key; answers whether it still gets a line of its own.
+    bool warn_of_next() { return ++count_ <= MAX_KEY_WARNINGS; }
+    void finish() const {
+        if (count_ <= MAX_KEY_WARNINGS) return;
+        logger().warning(fmt::format("Skipped {} more custom events with an invalid date format or data.",
+                                     count_ - MAX_KEY_WARNINGS));
+    }
+
+private:
+    int count_ = 0;
+};
+
 const Json* events_member(const Json& document, const char* name) {
     auto it = document.find(name);
     return it != document.end() && it->is_object() ? &*it : nullptr;
 }
 
-void add_recurring(const Json& document, int year, const Translate& _, std::vector<SourceEvent>& out) {
+void add_recurring(const Json& document, int year, const Translate& _, KeyWarnings& warnings,
+                   std::vector<SourceEvent>& out) {
     const Json* events = events_member(document, "recurring_events");
     if (!events) return;
     for (auto it = events->begin(); it != events->end(); ++it) {
         if (!it.value().is_object()) continue;
         if (!is_valid_month_day_key(it.key())) {
-            logger().warning(fmt::format(
-                "Invalid MM-DD format '{}' or data for recurring custom event.", it.key()));
+            if (warnings.warn_of_next()) {
+                logger().warning(fmt::format("Invalid MM-DD format '{}' or data for recurring custom event.",
+                                             vlog::outside(it.key())));
+            }
             continue;
         }
         out.push_back(custom_event(std::to_string(year) + "-" + it.key(), it.value(), _));
     }
 }
 
-void add_dated(const Json& document, int year, const Translate& _, std::vector<SourceEvent>& out) {
+void add_dated(const Json& document, int year, const Translate& _, KeyWarnings& warnings,
+               std::vector<SourceEvent>& out) {
     const Json* events = events_member(document, "specific_date_events");
     if (!events) return;
     for (auto it = events->begin(); it != events->end(); ++it) {
         if (!it.value().is_object()) continue;
         int key_year = 0;
         if (!is_valid_date_key(it.key(), &key_year)) {
-            logger().warning(fmt::format(
-                "Invalid YYYY-MM-DD format '{}' or data for specific custom event.", it.key()));
+            if (warnings.warn_of_next()) {
+                logger().warning(fmt::format("Invalid YYYY-MM-DD format '{}' or data for specific custom event.",
+                                             vlog::outside(it.key())));
+            }
             continue;
         }
         if (key_year == year) out.push_back(custom_event(it.key(), it.value(), _));
@@ -122,8 +146,10 @@ bool is_valid_date_key(const std::string& key, int* year_out) {
 std::vector<SourceEvent> custom_source_events(const Json& document, int year, const Translate& _) {
     std::vector<SourceEvent> events;
     if (!document.is_object()) return events;
-    add_recurring(document, year, _, events);
-    add_dated(document, year, _, events);
+    KeyWarnings warnings;
+    add_recurring(document, year, _, warnings, events);
+    add_dated(document, year, _, warnings, events);
+    warnings.finish();
     return events;
 }
 

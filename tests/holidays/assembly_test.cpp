@@ -167,15 +167,18 @@ TEST_F(Assembly, FailuresAreLoggedAndSpokenInTheirOrder) {
     EXPECT_EQ(logged[5], std::string("WARNING - nvda - NVDA not available. Speak request ignored for: ") + NOTHING_ANYWHERE);
 }
 
-// Each load of a year keeps fetching, but says why it has nothing only when that is news: once
-// for its year, country and language, again after a load of them got through or a forced refresh.
-TEST_F(Assembly, FailureTextsAreSaidOnceUntilALoadGetsThroughOrIsForced) {
+// Each load of a year keeps fetching, but says why it has nothing only when that is news: the
+// year's text once for its year, country and language, the custom document's once for the
+// selected country and language, which every year fetches; each again after a load of it got
+// through or a forced refresh.
+TEST_F(Assembly, FailureTextsAreSaidOnceForWhatTheyAreAboutUntilALoadGetsThroughOrIsForced) {
     const std::vector<std::string> both = {CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE};
+    const std::vector<std::string> year_only = {NOTHING_ANYWHERE};
     struct Step {
         std::string name;
         bool up;
         int year;
-        std::string country;
+        std::string country;  // selected, and the one the load is asked for
         bool force;
         std::vector<std::string> spoken;
     };
@@ -183,17 +186,21 @@ TEST_F(Assembly, FailureTextsAreSaidOnceUntilALoadGetsThroughOrIsForced) {
         {"first offline load", false, 2030, "ID", false, both},
         {"the same year again", false, 2030, "ID", false, {}},
         {"and again", false, 2030, "ID", false, {}},
-        {"another year", false, 2031, "ID", false, both},
-        {"another country", false, 2030, "US", false, both},
+        {"another year: the same document", false, 2031, "ID", false, year_only},
+        {"another country: its own document", false, 2030, "US", false, both},
+        {"back to the first country", false, 2032, "ID", false, year_only},
         {"a forced refresh", false, 2030, "ID", true, both},
         {"after the refresh", false, 2030, "ID", false, {}},
+        {"a year heard before the refresh", false, 2031, "ID", false, {}},
         {"online: the load gets through", true, 2030, "ID", false, {}},
         // The year is cached now: the texts of that case, news all the same.
         {"offline again: news again", false, 2030, "ID", false, {CUSTOM_UNAVAILABLE, USING_OFFLINE}},
+        {"and for the next year the document is no news", false, 2033, "ID", false, year_only},
     };
     sources.answer(nager_path(2030, "ID"), "[]");
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
+        config::set_country(step.country);
         public_source_up(step.up);
         custom_source_up(step.up);
         if (!step.up) forget_raw("en");
@@ -223,7 +230,7 @@ TEST_F(Assembly, OneOperationSaysEachFailureTextOnceForAllItsYears) {
     EXPECT_EQ(spoken(), (std::vector<std::string>{CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}));
     clear_log();
     holidays::get_holidays_for_year(2044, "ID");
-    EXPECT_EQ(spoken(), (std::vector<std::string>{CUSTOM_UNAVAILABLE, NOTHING_ANYWHERE}));
+    EXPECT_EQ(spoken(), (std::vector<std::string>{NOTHING_ANYWHERE})) << "the document's failure was heard";
     clear_log();
     holidays::get_holidays_for_year(2041, "ID");
     EXPECT_TRUE(spoken().empty()) << "heard within the operation";

@@ -1,6 +1,8 @@
 // Reading both sources' answers and merging them, without network.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "fixture.h"
 #include "holidays/sources.h"
 
@@ -142,6 +144,41 @@ TEST_F(CustomEvents, RecurringFirstDefaultsOnlyForAbsentFieldsAndWarningsForBadK
                        }));
 }
 
+// A document full of invalid keys is read again for every year: each reading warns of the first
+// ten, whichever member they are in, then counts the rest in one line.
+TEST_F(CustomEvents, InvalidKeysAreWarnedOfTenAtATimeThenCounted) {
+    struct Case {
+        int recurring_bad;
+        int dated_bad;
+        std::size_t lines;
+        std::string last;
+    };
+    const std::string counted = "WARNING - holidays - Skipped 9990 more custom events with an invalid date format or data.";
+    const Case cases[] = {
+        {0, 10, 10, "WARNING - holidays - Invalid YYYY-MM-DD format '2025-13-9' or data for specific custom event."},
+        {4, 7, 11, "WARNING - holidays - Skipped 1 more custom events with an invalid date format or data."},
+        {10000, 0, 11, counted},
+        {5000, 5000, 11, counted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.recurring_bad) + " + " + std::to_string(c.dated_bad));
+        Json doc = {{"recurring_events", Json::object()}, {"specific_date_events", Json::object()}};
+        for (int i = 0; i < c.recurring_bad; ++i) doc["recurring_events"]["13-" + std::to_string(i)] = Json::object();
+        for (int i = 0; i < c.dated_bad; ++i) doc["specific_date_events"]["2025-13-" + std::to_string(i)] = Json::object();
+        doc["recurring_events"]["08-17"] = {{"name", "Kept"}};
+        for (int year : {2025, 2026}) {
+            clear_log();
+            const auto events = holidays::custom_source_events(doc, year, identity);
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].name, "Kept");
+            const auto logged = lines();
+            ASSERT_EQ(logged.size(), c.lines);
+            EXPECT_EQ(logged.back(), c.last);
+            EXPECT_EQ(logged.front().rfind("WARNING - holidays - Invalid ", 0), 0u) << logged.front();
+        }
+    }
+}
+
 TEST(CustomEventsShape, DocumentsOfAnotherShapeYieldNothing) {
     for (const char* text : {"[]", "[{\"recurring_events\": {}}]", "\"08-17\"", "{\"recurring_events\": []}",
                              "{\"recurring_events\": \"08-17\", \"specific_date_events\": 3}"}) {
@@ -161,9 +198,27 @@ TEST(Merge, OneRecordPerDateSortedAsText) {
     std::vector<std::string> dates;
     for (const auto& r : list) dates.push_back(r.date);
     EXPECT_EQ(dates, (std::vector<std::string>{"2025-01-01", "2025-12-25", "2025-12-31", "2025-8-17"}));
-    // The later holiday of a date replaces the earlier one and leaves no trace.
-    EXPECT_EQ(list[0].primary_name, "Second");
-    EXPECT_TRUE(list[0].collided_events.empty());
+}
+
+// A date with several public holidays keeps them all: the first owns it, each later one joins it
+// as a day off of its own, ahead of the date's custom events.
+TEST(Merge, LaterPublicHolidaysOfADateJoinTheFirst) {
+    SourceEvent regional{"2025-01-20", "Regional Day", true, "Optional", ""};
+    const auto list = holidays::merge_source_events(
+        {pub("2025-01-20", "National Day"), regional, pub("2025-01-20", "Third Day")},
+        {cus("2025-01-20", "Parade", false, "Since 1990")});
+    ASSERT_EQ(list.size(), 1u);
+    const auto& record = list[0];
+    EXPECT_EQ(record.primary_name, "National Day");
+    EXPECT_EQ(record.primary_type, "Public");
+    EXPECT_EQ(record.primary_source, "nager");
+    EXPECT_EQ(record.is_red_letter_day, true);
+    EXPECT_EQ(record.history, "Since 1990");
+    std::vector<std::tuple<Json, Json, Json>> joined;
+    for (const auto& e : record.collided_events) joined.emplace_back(e.name, e.type, e.is_free_contribution);
+    EXPECT_EQ(joined, (std::vector<std::tuple<Json, Json, Json>>{{"Regional Day", "Optional", true},
+                                                                 {"Third Day", "Public", true},
+                                                                 {"Parade", "Custom", false}}));
 }
 
 TEST(Merge, CustomEventsJoinTheOwnerOfTheirDate) {

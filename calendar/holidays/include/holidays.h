@@ -30,7 +30,8 @@ bool counts_as_true(const Json& value);
 // A value as text to show: a string unchanged, null as "", anything else as its JSON text.
 std::string text_of(const Json& value);
 
-// A custom event that fell on a date another event already owned.
+// A further event of a date another event already owned: a later public holiday of that date
+// (its own day off, so is_free_contribution true), then the date's custom events.
 struct CollidedEvent {
     Json name;                  // text in the ordinary case; null for none
     Json type;                  // text in the ordinary case
@@ -45,7 +46,7 @@ struct EventRecord {
     Json is_red_letter_day;      // the owner's day-off flag (test with counts_as_true)
     std::string primary_source;  // "nager" or "custom"
     Json history;                // text, "" when there is none
-    std::vector<CollidedEvent> collided_events;  // in merge order
+    std::vector<CollidedEvent> collided_events;  // in merge order: public holidays first
 };
 
 // The records of one year, country and language, sorted by `date` as text, one per date. Made
@@ -165,8 +166,9 @@ std::optional<DateLookupRecord> check_date_is_holiday(const CalendarDate& date_o
 // ---- Failure texts ----
 //
 // A year load says why it has no data only when that is news: each failure text is spoken once
-// for its year, country and language, and again only after a load of them no longer ended in it
-// (it succeeded) or a forced refresh of them (key R, a language or country change). The loads
+// for what it is about (the year, country and language; the custom document of a country in a
+// language, which every year fetches), and again only after a load of it no longer ended in it
+// (it succeeded) or a forced refresh of it (key R, a language or country change). The loads
 // themselves are unchanged.
 
 // While one lives on a thread, the year loads made on that thread say each failure text at most

@@ -38,8 +38,8 @@ bool is_valid_month_day_key(const std::string& key);
 bool is_valid_date_key(const std::string& key, int* year_out = nullptr);
 
 // The custom events of a document for `year`: recurring events first, then dated ones, each in
-// document order. Logs a WARNING for every invalid key; anything not shaped as expected yields
-// nothing.
+// document order. Logs a WARNING for each of the first ten invalid keys and one line counting
+// the rest; anything not shaped as expected yields nothing.
 std::vector<SourceEvent> custom_source_events(const Json& document, int year, const Translate& _);
 
 // One record per date, sorted by date text.
