@@ -20,7 +20,7 @@ bool SpeechLine::wait_for_turn(std::uint64_t ticket) {
     waiting_[ticket] = &turn;
     while (serving_ <= ticket) {
         if (serving_ < ticket) {
-            turn.wait(lock);
+            wait_behind(lock, turn, ticket);
             continue;
         }
         const auto until = handed_over_until();
@@ -30,7 +30,25 @@ bool SpeechLine::wait_for_turn(std::uint64_t ticket) {
     waiting_.erase(ticket);
     if (serving_ != ticket) return false;
     handed_over_[ticket] = Clock::now();
+    // The first one behind it now watches how long it takes.
+    const auto behind = waiting_.upper_bound(ticket);
+    if (behind != waiting_.end()) behind->second->notify_one();
     return true;
+}
+
+void SpeechLine::wait_behind(std::unique_lock<std::mutex>& lock, std::condition_variable& turn,
+                             std::uint64_t ticket) {
+    const auto served = handed_over_.find(serving_);
+    if (served == handed_over_.end() || waiting_.upper_bound(serving_)->first != ticket) {
+        turn.wait(lock);
+        return;
+    }
+    const auto slow_at = served->second + SLOW_TEXT;
+    if (Clock::now() < slow_at) {
+        turn.wait_until(lock, slow_at);
+        return;
+    }
+    advance();  // it stays in handed_over_ until its call returns: a cut still waits for it
 }
 
 void SpeechLine::done(std::uint64_t ticket) {

@@ -16,11 +16,15 @@ namespace nvda::detail {
 // of every text still waiting: they are dropped, and the texts after the cut go first, also while
 // a text before it is still inside the library.
 //
+// A screen reader that is busy or hangs may keep a text inside its call for good. A text still
+// inside after SLOW_TEXT no longer holds the line: the next one takes its turn, key or not, and
+// its call returning later changes nothing. The first thread waiting behind it keeps the watch,
+// and only until then.
+//
 // A text whose turn came is handed over on its own thread, a moment later; a cut in that moment
 // must not let the next action's text reach the library first, or the date the user hears last
 // is not the one shown. So a text after a cut waits for the texts already handed over to be
-// done, and only a text still inside the library after SLOW_TEXT counts as held by a slow
-// screen reader and is passed.
+// done, or slow.
 class SpeechLine {
 public:
     using Clock = std::chrono::steady_clock;
@@ -38,6 +42,9 @@ private:
     // With the mutex held.
     void advance();
     void wake(std::uint64_t ticket);
+    // One wait of a ticket whose turn has not come: the first one behind a text handed over also
+    // watches it, and passes it once it is slow.
+    void wait_behind(std::unique_lock<std::mutex>& lock, std::condition_variable& turn, std::uint64_t ticket);
     // When the texts handed over and not yet done will all be slow; nothing: they are already.
     std::optional<Clock::time_point> handed_over_until() const;
 

@@ -131,7 +131,9 @@ void speak(const std::string& text) {
         return;
     }
     logger().warning("NVDA not available. Speak request ignored for: " + vlog::outside(text));
-    std::string line = "Simulated Speak (NVDA not loaded): " + text + "\n";
+    // A holiday name is a server's text: written raw, a line break would split the line and an
+    // escape sequence would reach the terminal as a command.
+    std::string line = "Simulated Speak (NVDA not loaded): " + vlog::escaped(text) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

@@ -19,20 +19,29 @@ const std::vector<std::string> SAMPLE_TEXTS = {
     "We are currently in 2026.", "", "Selamat datang di Velkaro. Negara: Indonesia ",
     "Tahun Baru Imlek — 2577 ✓", "한국 설날 😀 (tail)", "line one\nline two"};
 
-TEST_F(NvdaSetup, WithoutTheLibraryEveryTextIsLoggedAndPrinted) {
+// Without the library a text is written as the log writes it: a line break, a carriage return or
+// an escape sequence in a server's holiday name leaves one line, and the terminal as it was.
+TEST_F(NvdaSetup, WithoutTheLibraryEveryTextIsLoggedAndPrintedOnOneLine) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    std::vector<Case> cases;
     for (const auto& text : SAMPLE_TEXTS) {
-        SCOPED_TRACE(text);
+        if (text.find('\n') == std::string::npos) cases.push_back({text, text});
+    }
+    cases.push_back({"line one\nline two", "line one\\nline two"});
+    cases.push_back({"Hari Raya\r\x1b[31mMerah\x1b[0m\tLibur\xC2\x9B" "2J\n",
+                     "Hari Raya\\r\\x1B[31mMerah\\x1B[0m\\tLibur\\u009B2J\\n"});
+    std::vector<std::string> expected_log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
         testing::internal::CaptureStdout();
-        nvda::speak(text);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Simulated Speak (NVDA not loaded): " + text + "\n");
+        nvda::speak(c.text);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Simulated Speak (NVDA not loaded): " + c.written + "\n");
+        expected_log.push_back("WARNING NVDA not available. Speak request ignored for: " + c.written);
     }
-    // The log line carries a line break of the text escaped, so it stays one line.
-    std::vector<std::string> expected;
-    for (const auto& text : SAMPLE_TEXTS) {
-        expected.push_back("WARNING NVDA not available. Speak request ignored for: " +
-                           (text == "line one\nline two" ? std::string("line one\\nline two") : text));
-    }
-    EXPECT_EQ(lines(), expected);
+    EXPECT_EQ(lines(), expected_log);
 }
 
 TEST_F(NvdaSetup, LibraryWithoutTheExportLeavesSpeakOnTheSimulatedPath) {
@@ -110,6 +119,42 @@ TEST_F(NvdaSpeaking, AKeyRightAfterATextWasHandedOverLetsItGoFirst) {
     testkit::release_held_speak();
     ASSERT_TRUE(testkit::wait_for_spoken(2));
     EXPECT_THAT(testkit::spoken_texts(), ElementsAre("handed over", "after the key"));
+}
+
+// A screen reader that hangs on one text: once it has held it for a moment the texts after it go
+// on in their order, without a key; a key still drops what waits behind another slow text; and
+// the hung call returning at last changes nothing.
+TEST_F(NvdaSpeaking, ATextTheLibraryHoldsNoLongerHoldsTheTextsAfterIt) {
+    using testing::UnorderedElementsAre;
+    testkit::hold_speak_of("hung");
+    nvda::speak("before");
+    nvda::speak("hung");
+    ASSERT_TRUE(testkit::wait_for_held_speak_of("hung"));
+    nvda::speak("after one");
+    nvda::speak("after two");
+    ASSERT_TRUE(testkit::wait_for_spoken(3, std::chrono::seconds(1)))
+        << "the texts after a held one wait for it: " << testing::PrintToString(testkit::spoken_texts());
+    EXPECT_THAT(testkit::spoken_texts(), ElementsAre("before", "after one", "after two"));
+
+    testkit::hold_speak_of("slow");
+    nvda::speak("slow");
+    ASSERT_TRUE(testkit::wait_for_held_speak_of("slow"));
+    nvda::speak("dropped by the key");
+    nvda::cut();
+    nvda::speak("after the key");
+    ASSERT_TRUE(testkit::wait_for_spoken(4, std::chrono::seconds(1))) << testing::PrintToString(testkit::spoken_texts());
+
+    testkit::release_held_speak();
+    ASSERT_TRUE(testkit::wait_for_spoken(6));
+    nvda::speak("and on");
+    ASSERT_TRUE(testkit::wait_for_spoken(7, std::chrono::seconds(1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the dropped text would show by now
+    auto spoken = testkit::spoken_texts();
+    ASSERT_EQ(spoken.size(), 7u) << testing::PrintToString(spoken);
+    EXPECT_THAT(std::vector<std::string>(spoken.begin(), spoken.begin() + 4),
+                ElementsAre("before", "after one", "after two", "after the key"));
+    EXPECT_THAT(std::vector<std::string>(spoken.begin() + 4, spoken.begin() + 6), UnorderedElementsAre("hung", "slow"));
+    EXPECT_EQ(spoken.back(), "and on");
 }
 
 TEST_F(NvdaSpeaking, ManyThreadsSpeakingAtOnceLoseNothing) {

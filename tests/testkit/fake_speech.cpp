@@ -119,6 +119,15 @@ bool wait_for_held_speak(std::chrono::milliseconds timeout) {
     return fn && fn(static_cast<long>(timeout.count())) != 0;
 }
 
+void hold_speak_of(const std::string& text) {
+    if (auto fn = recorder_function<void (*)(const char*)>("vk_recorder_hold_text")) fn(text.c_str());
+}
+
+bool wait_for_held_speak_of(const std::string& text, std::chrono::milliseconds timeout) {
+    auto fn = recorder_function<int (*)(const char*, long)>("vk_recorder_wait_holding_text");
+    return fn && fn(text.c_str(), static_cast<long>(timeout.count())) != 0;
+}
+
 void release_held_speak() {
     if (auto fn = recorder_function<void (*)()>("vk_recorder_release")) fn();
 }

@@ -62,6 +62,11 @@ inline constexpr bool REFUSED_SPEAK_THROWS = !platform::os::is_windows;
 // release_held_speak(); wait_for_held_speak() is true once it is there.
 void hold_next_speak();
 bool wait_for_held_speak(std::chrono::milliseconds timeout = WAIT_LIMIT);
+// The call that gives the recorder `text`, whenever it comes, stays inside it so too (a screen
+// reader that hangs on one text); wait_for_held_speak_of(text) is true once it is there.
+void hold_speak_of(const std::string& text);
+bool wait_for_held_speak_of(const std::string& text, std::chrono::milliseconds timeout = WAIT_LIMIT);
+// Lets out every call held so far.
 void release_held_speak();
 
 }  // namespace testkit

@@ -3,6 +3,7 @@
 // which pass only C types (the library may carry a C++ runtime of its own).
 // With VELKARO_TEST_SPOKEN_FILE set, it also appends each text and a line end to that file
 // (UTF-8), so a test can follow what a program running as a process of its own said.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -33,7 +34,9 @@ struct Record {
     std::string fail_next;    // non-empty: the next call fails with this text
     Status refuse_next = 0;   // nonzero: the next call returns it and records nothing
     bool hold_next = false;   // the next call waits inside the library until released
-    bool holding = false;     // a call is waiting so
+    std::vector<std::string> hold_texts;  // so do the calls of these texts, once each
+    std::vector<std::string> inside;      // the texts of the calls waiting so now
+    std::uint64_t releases = 0;           // each release lets out the calls waiting so far
 };
 Record& record() {
     static auto* r = new Record;  // speech threads may still call while the process ends
@@ -48,6 +51,18 @@ void append_to_spoken_file(const std::string& utf8) {
     // every system.
     std::ofstream f(std::filesystem::path(platform::utf16::from_utf8(*path)), std::ios::binary | std::ios::app);
     f << utf8 << '\n';
+}
+
+// Under the record's lock: whether the call of `text` is one to hold, which uses up its hold.
+bool take_hold(Record& r, const std::string& text) {
+    if (r.hold_next) {
+        r.hold_next = false;
+        return true;
+    }
+    const auto it = std::find(r.hold_texts.begin(), r.hold_texts.end(), text);
+    if (it == r.hold_texts.end()) return false;
+    r.hold_texts.erase(it);
+    return true;
 }
 
 // A refused call: the library cannot reach the screen reader. A C++ exception must not leave a
@@ -73,12 +88,13 @@ PLATFORM_EXPORT_C Status nvdaController_speakText(const char16_t* text) {
         r.refuse_next = 0;
         return status;
     }
-    if (r.hold_next) {
+    if (take_hold(r, utf8)) {
         // A screen reader that is slow to take a text: the call returns only when released.
-        r.hold_next = false;
-        r.holding = true;
+        r.inside.push_back(utf8);
         r.changed.notify_all();
-        r.changed.wait(lock, [&] { return !r.holding; });
+        const std::uint64_t release = r.releases;
+        r.changed.wait(lock, [&] { return r.releases != release; });
+        r.inside.erase(std::find(r.inside.begin(), r.inside.end(), utf8));
     }
     append_to_spoken_file(utf8);
     r.texts.push_back(std::move(utf8));
@@ -117,7 +133,8 @@ PLATFORM_EXPORT_C void vk_recorder_clear() {
     r.fail_next.clear();
     r.refuse_next = 0;
     r.hold_next = false;
-    r.holding = false;
+    r.hold_texts.clear();
+    ++r.releases;
     r.changed.notify_all();
 }
 
@@ -146,16 +163,34 @@ PLATFORM_EXPORT_C void vk_recorder_hold_next() {
     r.hold_next = true;
 }
 
+// The call of `text` (UTF-8), when it comes, waits inside the library until released.
+PLATFORM_EXPORT_C void vk_recorder_hold_text(const char* text) {
+    auto& r = record();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.hold_texts.emplace_back(text ? text : "");
+}
+
 // True once a call is held inside the library, within `timeout_ms`.
 PLATFORM_EXPORT_C int vk_recorder_wait_holding(long timeout_ms) {
     auto& r = record();
     std::unique_lock<std::mutex> lock(r.mutex);
-    return r.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return r.holding; });
+    return r.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !r.inside.empty(); });
 }
 
+// True once the call of `text` is held inside the library, within `timeout_ms`.
+PLATFORM_EXPORT_C int vk_recorder_wait_holding_text(const char* text, long timeout_ms) {
+    auto& r = record();
+    const std::string wanted = text ? text : "";
+    std::unique_lock<std::mutex> lock(r.mutex);
+    return r.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+        return std::find(r.inside.begin(), r.inside.end(), wanted) != r.inside.end();
+    });
+}
+
+// Lets out every call held inside the library.
 PLATFORM_EXPORT_C void vk_recorder_release() {
     auto& r = record();
     std::lock_guard<std::mutex> lock(r.mutex);
-    r.holding = false;
+    ++r.releases;
     r.changed.notify_all();
 }
