@@ -18,13 +18,23 @@ std::string written_form(const std::string& language, const std::string& country
     return "[Settings]\r\nlanguage = " + language + "\r\ncountry = " + country + "\r\n\r\n";
 }
 
+// The start of the line that says why the settings of `file` are not used.
+std::string unread_line(const std::filesystem::path& file, const std::string& problem) {
+    return "Could not read the settings from " + platform::fs::path_to_utf8(file) + " (" + vlog::outside(problem) +
+           "). Using the defaults";
+}
+
 // The file's settings section, or why there is none to be had.
 std::optional<std::map<std::string, std::string>> read_settings(const std::filesystem::path& file,
                                                                 std::string& problem) {
     auto bytes = platform::fs::read_file(file, static_cast<std::size_t>(-1), &problem);
     if (!bytes) return std::nullopt;
-    // An empty file (a write cut short by an older version) holds nothing to keep.
-    if (bytes->empty()) return std::map<std::string, std::string>{};
+    // An empty file (a write cut short by an older version) holds nothing to keep; the log names
+    // it all the same, as it names every other file whose settings are not used.
+    if (bytes->empty()) {
+        vlog::get("config").warning(unread_line(file, "it is empty") + "; they are written to the file.");
+        return std::map<std::string, std::string>{};
+    }
     auto sections = ini::parse(*bytes, &problem);
     if (!sections) return std::nullopt;
     auto settings = sections->find(SECTION);
@@ -39,9 +49,7 @@ std::optional<std::map<std::string, std::string>> read_settings(const std::files
 // is neither taken in part nor replaced by the defaults behind their back.
 void keep_unread_file(const std::filesystem::path& file, const std::string& problem) {
     state::set_file_kept(true);
-    vlog::get("config").warning("Could not read the settings from " + platform::fs::path_to_utf8(file) + " (" +
-                                vlog::outside(problem) +
-                                "). Using the defaults; the file is left as it is until a setting is changed.");
+    vlog::get("config").warning(unread_line(file, problem) + "; the file is left as it is until a setting is changed.");
 }
 
 }  // namespace

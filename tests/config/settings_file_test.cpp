@@ -111,11 +111,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // An empty file holds nothing to keep (a write cut short by an older version): the start writes
-// the defaults into it as into a missing one.
+// the defaults into it as into a missing one, and says why it did.
 TEST_F(SettingsFileTest, EmptyFileGetsTheDefaults) {
     write_config("");
     config::init_config();
     EXPECT_EQ(config_text(), settings_text("en", "ID"));
+    EXPECT_TRUE(logged("WARNING", "Could not read the settings from " + platform::fs::path_to_utf8(config_file()) +
+                                      " (it is empty). Using the defaults; they are written to the file."))
+        << testing::PrintToString(lines());
 }
 
 TEST_F(SettingsFileTest, NextSaveWritesExactlyTheFourLines) {

@@ -10,6 +10,7 @@
 #include "filedater.h"
 #include "log.h"
 #include "platform/fs.h"
+#include "platform/os.h"
 #include "signing.h"
 #include "hostile_replies.h"
 #include "request_bounds.h"
@@ -127,9 +128,13 @@ protected:
         vlog::set_sink(nullptr);
         filedater::settings() = saved;
     }
+    // As installed, the old Updater.exe may be run.
     void install(std::optional<std::string> local_version, bool with_exe = true) {
         if (local_version) write_all(version_path, *local_version);
-        if (with_exe) write_all(exe_path, OLD_EXE);
+        if (!with_exe) return;
+        fs::remove(exe_path);
+        write_all(exe_path, OLD_EXE);
+        fs::permissions(exe_path, fs::perms(0755));
     }
     void run() { filedater::check_and_update_updater(exe_path, version_path); }
     std::string last_line() const { return lines.empty() ? "" : lines.back(); }
@@ -173,13 +178,14 @@ class RefreshByVersion : public Refresh, public ::testing::WithParamInterface<Ve
 TEST_P(RefreshByVersion, ReplacesOnlyWhenThePublishedTextIsGreater) {
     const VersionCase& c = GetParam();
     install(c.local);
+    const auto installed_mode = fs::status(exe_path).permissions();
     server.version = c.published;
     run();
     if (c.stored) {
         EXPECT_EQ(read_all(exe_path), NEW_EXE);
         EXPECT_EQ(read_all(version_path), *c.stored);
         EXPECT_EQ(folder_entries(), (std::vector<std::string>{"Updater.exe", "updater.version"}));
-        EXPECT_EQ(fs::status(exe_path).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+        EXPECT_EQ(fs::status(exe_path).permissions(), installed_mode);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(std::string(" - INFO - root - Updating Updater from ") +
                                 c.logged_from + " to " + *c.stored),
@@ -214,11 +220,30 @@ TEST_F(Refresh, MissingExecutableWithEqualTextsIsNotDownloaded) {
     EXPECT_EQ(server.requests(), std::vector<std::string>{"Updater.version"});
 }
 
+// One that arrives where none was gets the mode of any new program file of ours.
 TEST_F(Refresh, MissingExecutableIsDownloadedWhenTheTextIsGreater) {
     install("0.9.0", false);
     run();
     EXPECT_EQ(read_all(exe_path), NEW_EXE);
     EXPECT_EQ(read_all(version_path), "1.0.0");
+    platform::fs::write_file_atomic(dir / "Other.exe", "MZ");
+    EXPECT_EQ(fs::status(exe_path).permissions(), fs::status(dir / "Other.exe").permissions());
+}
+
+// The installed copy's mode is the user's (or the maker's) choice: the new copy keeps it, also
+// one that its owner may not write (555), since the replacement renames over the entry.
+TEST_F(Refresh, ReplacedExecutableKeepsItsMode) {
+    if (platform::os::is_windows) GTEST_SKIP() << "POSIX file modes: a Windows file has no execute bits to keep";
+    for (unsigned mode : {0700u, 0750u, 0711u, 0555u, 0755u}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << mode);
+        install("0.5.0");
+        fs::permissions(exe_path, fs::perms(mode));
+        run();
+        EXPECT_EQ(read_all(exe_path), NEW_EXE);
+        const auto kept = static_cast<unsigned>(fs::status(exe_path).permissions());
+        EXPECT_EQ(kept, mode) << std::oct << "became " << kept;
+        EXPECT_EQ(read_all(version_path), "1.0.0");
+    }
 }
 
 // Each fault ends in the WARNING line with both files as they were and no temporary file left.
