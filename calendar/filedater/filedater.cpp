@@ -58,6 +58,7 @@ void download_updater(const fs::path& updater_path, const std::string& version, 
     platform::download::Options options;
     options.timeout_seconds = settings().timeout_seconds;
     options.max_bytes = settings().max_download_bytes;
+    options.kind = http::Kind::file_before_window;
     options.permissions = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                           fs::perms::others_read | fs::perms::others_exec;
     options.check = [&](const fs::path& file) {
