@@ -224,8 +224,10 @@ void check(const Case& c, const Outcome& o) {
     SCOPED_TRACE(c.what);
     const auto bound = bound_of(c);
     const std::size_t requests = c.how == How::blocking_year_load ? 2 : 1;
-    // The sockets of both ends take in the first megabytes of a stalled body before it stalls.
-    const auto slack = std::chrono::seconds(c.how == How::stalled_upload ? 2 : 1);
+    // A POST's bound begins once its connection stands and its body has gone (the sockets of both
+    // ends take in the first megabytes of a stalled one before it stalls).
+    const bool upload = c.how == How::post || c.how == How::stalled_upload;
+    const auto slack = std::chrono::seconds(upload ? 2 : 1);
     if (bound) {
         EXPECT_GE(o.took, *bound - std::chrono::milliseconds(50));
         EXPECT_LE(o.took, *bound + slack);
@@ -289,8 +291,9 @@ void run_bound_table(const std::function<std::string(const std::string& path)>& 
 }
 
 ShortBounds::ShortBounds(std::optional<http::Kind> only) : previous_(http::settings().bounds) {
-    // Each of the built form, a second in place of every longer span.
-    static const http::Bounds SHORT{{1}, {0, 1024, 1, 1}, {1}, {0, 1024, 1}, {1, 1024, 1}, 1};
+    // Each of the built form, a second in place of each span: two for a file's bound in all,
+    // which as built is longer than the window of its rate.
+    static const http::Bounds SHORT{{1}, {0, 1024, 1, 1}, {1}, {0, 1024, 1}, {2, 1024, 1}, 1};
     http::Bounds& b = http::settings().bounds;
     const std::pair<http::Bound*, const http::Bound*> kinds[] = {{&b.text, &SHORT.text},
                                                                  {&b.submission, &SHORT.submission},

@@ -14,6 +14,7 @@
 #include "feedback.h"
 #include "links_fixture.h"
 #include "platform/fs.h"
+#include "platform/os.h"
 #include "platform/sysinfo.h"
 #include "ui/feedback_dialog.h"
 
@@ -330,6 +331,10 @@ TEST_F(Feedback, SilentServerIsARequestFailureAndSubmitSendsAgain) {
 // A large attachment over a slow uplink takes longer than the wait for an answer: it is sent
 // while it keeps moving, and the answer that follows is told as it is.
 TEST_F(Feedback, LargeAttachmentOnASlowUplinkArrivesWholeAndIsToldSubmitted) {
+    if (platform::os::is_windows)
+        GTEST_SKIP() << "wine's sockets are the host's, whose send buffer takes megabytes of the body at once, and "
+                        "WinHTTP leaves no way to bound it: the client there sees the body sent long before a slow "
+                        "server has read it";
     feedback::settings().timeout_seconds = 15;
     endpoint.take_body_at(160 * 1000);
     std::string log;

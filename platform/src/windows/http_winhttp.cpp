@@ -485,7 +485,8 @@ private:
 
     [[noreturn]] void failure(DWORD code, const std::string& what) const {
         std::string why = windows::error_text(code) + " (" + what + ", " + req_.url + ")";
-        if (code == ERROR_WINHTTP_TIMEOUT)
+        // wine's WinHTTP reports a send that ran out of time by the socket's own code.
+        if (code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT)
             throw NetworkError("timed out: " + why, static_cast<int>(code), NetworkError::Kind::timed_out);
         // A connection broken before any response is the server's failure to answer, not a
         // broken body.
