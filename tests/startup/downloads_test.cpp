@@ -104,7 +104,8 @@ TEST_P(StartupDownloads, ATricklingFileHoldsTheWindowNoLongerThanItsBound) {
     auto window = calendar.wait_window("^" + CALENDAR_TITLE + "$", 40);
     const auto waited = Clock::now() - started;
     ASSERT_TRUE(window) << "no window within 40 s";
-    RecordProperty("window_after_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
+    RecordProperty("window_after_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count()));
     EXPECT_EQ(folder.files_asked(), 1);
     EXPECT_TRUE(logged(calendar, c.failure)) << testing::PrintToString(calendar.err_lines());
     EXPECT_EQ(download_leftovers(calendar.dir()), std::vector<std::string>{});
@@ -124,8 +125,9 @@ TEST_P(StartupDownloads, ATricklingFileHoldsTheWindowNoLongerThanItsBound) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartupDownloads,
-    ::testing::Values(Case{"SpeechLibrary", true, " - ERROR - nvda - Failed to download nvdaControllerClient32.dll: timed out"},
-                      Case{"Updater", false, " - WARNING - root - Updater check failed: timed out"}),
+    ::testing::Values(
+        Case{"SpeechLibrary", true, " - ERROR - nvda - Failed to download nvdaControllerClient32.dll: timed out"},
+        Case{"Updater", false, " - WARNING - root - Updater check failed: timed out"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

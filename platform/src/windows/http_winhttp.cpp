@@ -334,7 +334,9 @@ private:
         while (sent_ < size) {
             const DWORD piece = std::min<DWORD>(SEND_PIECE_BYTES, size - static_cast<DWORD>(sent_));
             require(WinHttpWriteData(request_, c_->body.data() + sent_, piece, nullptr), "sending the body");
-            sent_ += await("the body to be taken");
+            const DWORD taken = await("the body to be taken");
+            if (taken == 0) throw Error("the connection took none of the body (" + req_.url + ")");
+            sent_ += taken;
         }
     }
 
@@ -454,7 +456,8 @@ private:
             if (progress_.too_slow(sent_, received_, now)) throw timed_out(progress_.why());
             if (c_->done) break;
             if (now >= wait_ends) throw timed_out("no data for " + std::to_string(req_.timeout_seconds) + " s");
-            c_->cv.wait_until(lock, std::min({wait_ends, deadline_, progress_.answer_due(), now + std::chrono::seconds(1)}));
+            const auto wake = std::min({wait_ends, deadline_, progress_.answer_due(), now + std::chrono::seconds(1)});
+            c_->cv.wait_until(lock, wake);
             if (!c_->done && handlers_ && handlers_->cancelled) {
                 lock.unlock();
                 bool stop = is_cancelled();
