@@ -70,23 +70,24 @@ struct Case {
     long wait_seconds;  // the limit per wait these requests are sent with
     bool own_connection;
     How how;
+    bool cut;  // it ends as a time-out; otherwise it succeeds
 };
 
 // Every request of both programs, as each program sends it.
 const Case CASES[] = {
-    {"the version text and the signature (calendar, start-up)", http::Kind::text, 3, false, How::get},
-    {"the manifest and the changelog (Updater, no limit per wait)", http::Kind::text, 0, true, How::get},
-    {"a size request (Updater): its headers only", http::Kind::text, 0, true, How::headers_only},
-    {"the feedback's POST (calendar, GUI thread): its answer", http::Kind::submission, 15, true, How::post},
-    {"the feedback's POST: a body the server stops taking", http::Kind::submission, 15, true, How::stalled_upload},
-    {"one source of a year's events (calendar, a worker)", http::Kind::year_data, 10, false, How::get},
-    {"both sources of a year loaded on the GUI thread", http::Kind::year_data, 10, false, How::blocking_year_load},
-    {"the speech library (calendar, start-up)", http::Kind::file_before_window, 15, false, How::file},
-    {"Updater.exe (calendar, start-up)", http::Kind::file_before_window, 3, false, How::file},
-    {"the speech library on a link that trickles", http::Kind::file_before_window, 15, false, How::moving_file},
-    {"Updater.exe on a link that trickles", http::Kind::file_before_window, 3, false, How::moving_file},
-    {"a file of Updater's batch (no limit per wait)", http::Kind::file, 0, true, How::file},
-    {"a file of Updater's batch on a slow link that keeps moving", http::Kind::file, 0, true, How::moving_file},
+    {"the version text and the signature (calendar, start-up)", http::Kind::text, 3, false, How::get, true},
+    {"the manifest and the changelog (Updater, no limit per wait)", http::Kind::text, 0, true, How::get, true},
+    {"a size request (Updater): its headers only", http::Kind::text, 0, true, How::headers_only, false},
+    {"the feedback's POST (calendar, GUI thread): its answer", http::Kind::submission, 15, true, How::post, true},
+    {"the feedback's POST: a body the server stops taking", http::Kind::submission, 15, true, How::stalled_upload, true},
+    {"one source of a year's events (calendar, a worker)", http::Kind::year_data, 10, false, How::get, true},
+    {"both sources of a year loaded on the GUI thread", http::Kind::year_data, 10, false, How::blocking_year_load, true},
+    {"the speech library (calendar, start-up)", http::Kind::file_before_window, 15, false, How::file, true},
+    {"Updater.exe (calendar, start-up)", http::Kind::file_before_window, 3, false, How::file, true},
+    {"the speech library on a link that trickles", http::Kind::file_before_window, 15, false, How::moving_file, true},
+    {"Updater.exe on a link that trickles", http::Kind::file_before_window, 3, false, How::moving_file, true},
+    {"a file of Updater's batch (no limit per wait)", http::Kind::file, 0, true, How::file, true},
+    {"a file of Updater's batch on a slow link that keeps moving", http::Kind::file, 0, true, How::moving_file, false},
 };
 
 // How long the case may take at most: its bound (the built one), or none for the cases that
@@ -228,6 +229,7 @@ void check(const Case& c, const Outcome& o) {
     // ends take in the first megabytes of a stalled one before it stalls).
     const bool upload = c.how == How::post || c.how == How::stalled_upload;
     const auto slack = std::chrono::seconds(upload ? 2 : 1);
+    EXPECT_EQ(bound.has_value(), c.cut) << "the bounds hold no bound for it, or one it must not meet";
     if (bound) {
         EXPECT_GE(o.took, *bound - std::chrono::milliseconds(50));
         EXPECT_LE(o.took, *bound + slack);
@@ -237,7 +239,7 @@ void check(const Case& c, const Outcome& o) {
         EXPECT_TRUE(o.failures.empty()) << o.failures.front();
     }
     for (const auto& why : o.failures) EXPECT_EQ(why.rfind("timed out", 0), 0u) << why;
-    if (c.how == How::moving_file && !bound) {
+    if (c.how == How::moving_file && !c.cut) {
         EXPECT_EQ(o.file_bytes, MOVING_PIECE * MOVING_PIECES);
     }
     if (c.how == How::headers_only) {
