@@ -122,11 +122,11 @@ bool resends_body(long status) { return status == 307 || status == 308; }
 
 Response follow(const Request& request, const Hop& hop) {
     Request next_hop = request;
-    for (int redirects = 0;; ++redirects) {
+    for (int followed = 0;; ++followed) {
         std::optional<std::string> next;
         Response response = hop(next_hop, next);
         if (!next) return response;
-        if (redirects == MAX_REDIRECTS)
+        if (followed == MAX_REDIRECTS)
             throw Error("more than " + std::to_string(MAX_REDIRECTS) + " redirects from " + request.url);
         next_hop.url = *next;
     }
