@@ -63,7 +63,8 @@ CalendarProcess::~CalendarProcess() {
 
 void CalendarProcess::start() {
     // Of an earlier run in the same folder, so that this one is not taken for it.
-    for (const char* file : {"pid.txt", "status.txt"}) std::filesystem::remove(dir() / file);
+    for (const char* file : {"pid.txt", "status.txt"})
+        std::filesystem::remove(dir() / platform::fs::path_from_utf8(file));
     impl_->pid.clear();
     ended_ = false;
     auto d = shell_quote(platform::fs::path_to_utf8(dir()));
