@@ -61,17 +61,6 @@ void append_control(std::string& out, unsigned char c) {
     else append_hex(out, "\\x", c, 2);
 }
 
-// Characters counted as the reader sees them: a well-formed sequence is one, an ill-formed byte
-// one each. Answers the byte length of the first `chars` characters.
-std::size_t bytes_of_first_chars(const std::string& text, std::size_t chars) {
-    std::size_t at = 0;
-    for (std::size_t n = 0; n < chars && at < text.size(); ++n) {
-        std::size_t len = platform::utf8::sequence_at(text, at);
-        at += len ? len : 1;
-    }
-    return at;
-}
-
 }  // namespace
 
 std::string escaped(const std::string& text, bool keep_line_breaks) {
@@ -100,7 +89,7 @@ std::string escaped(const std::string& text, bool keep_line_breaks) {
 }
 
 std::string outside(const std::string& value) {
-    std::size_t kept = bytes_of_first_chars(value, MAX_OUTSIDE_CHARS);
+    std::size_t kept = platform::utf8::bytes_of_first_chars(value, MAX_OUTSIDE_CHARS);
     if (kept >= value.size()) return value;
     return value.substr(0, kept) + "...[cut, " + std::to_string(value.size()) + " bytes in all]";
 }

@@ -21,6 +21,7 @@ Download download_library() {
     platform::download::Options options;
     options.timeout_seconds = s.timeout_seconds;
     options.max_bytes = s.max_download_bytes;
+    options.kind = platform::http::Kind::file_before_window;
     options.check = [](const std::filesystem::path& file) { verify_digest(platform::digest::sha256_file_hex(file)); };
     try {
         platform::download::download_file(s.url, st.dll_path, options);

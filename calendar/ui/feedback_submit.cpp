@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "feedback.h"
+#include "log.h"
 #include "ui.h"
 #include "ui/feedback_dialog.h"
 #include "ui/wxtext.h"
@@ -19,6 +20,18 @@ namespace {
 
 void show_box(wxDialog* parent, const std::string& text, const std::string& caption, long icon) {
     wxMessageBox(to_wx(text), to_wx(caption), wxOK | icon, parent);
+}
+
+// The answer's body as the box shows it: text, no more of it than a box can show at once, and
+// its control characters written out, not obeyed (a NUL would end the text there). Line breaks,
+// LF or CR LF, stay line breaks.
+constexpr std::size_t SHOWN_ANSWER_CHARS = 2000;
+
+std::string shown_answer(const std::string& body) {
+    std::string text = platform::utf8::decode_lossy(body);
+    text.resize(platform::utf8::bytes_of_first_chars(text, SHOWN_ANSWER_CHARS));
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+    return vlog::escaped(text, true);
 }
 
 // Sends the payload; true when the server took it (status 200).
@@ -35,7 +48,7 @@ bool send_and_report(wxDialog* dialog, const TranslationFunc& _, const nlohmann:
         return true;
     }
     show_box(dialog,
-             _("Failed to submit") + ": " + std::to_string(res.status) + " " + platform::utf8::decode_lossy(res.body),
+             _("Failed to submit") + ": " + std::to_string(res.status) + " " + shown_answer(res.body),
              _("Error"), wxICON_ERROR);
     return false;
 }

@@ -78,7 +78,7 @@ http::Response download_file(const std::string& url, const fs::path& target, con
     req.url = url;
     req.headers = options.headers;
     req.timeout_seconds = options.timeout_seconds;
-    req.kind = http::Kind::file;
+    req.kind = options.kind;
     req.own_connection = options.own_connection;
     Receiver receiver(target, options);
     bool cancelled = false;

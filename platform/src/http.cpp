@@ -8,6 +8,7 @@
 
 #include "http_bounds.h"
 #include "http_lines.h"
+#include "http_redirects.h"
 
 namespace platform::http {
 namespace {
@@ -67,31 +68,71 @@ std::string no_time_left_text(const std::string& url) { return "timed out: no ti
 
 Progress::Progress(const Request& request, Clock::time_point start) {
     const Bound& bound = settings().bounds.of(request.kind);
+    if (bound.answer_seconds > 0) {
+        answer_ = std::chrono::seconds(bound.answer_seconds);
+        body_bytes_ = request.body.size();
+    }
     if (bound.min_bytes_per_second == 0 || bound.window_seconds <= 0) return;
     window_ = std::chrono::seconds(bound.window_seconds);
     least_ = bound.min_bytes_per_second * static_cast<std::uint64_t>(bound.window_seconds);
     seen_.emplace_back(start, 0);
 }
 
-bool Progress::too_slow(std::uint64_t received, Clock::time_point now) {
-    if (!watched()) return false;
+bool Progress::too_slow(std::uint64_t sent, std::uint64_t received, Clock::time_point now) {
+    if (answer_.count() > 0 && sent >= body_bytes_) {
+        if (!body_sent_) body_sent_ = now;
+        answer_late_ = now >= answer_due();
+        return answer_late_;
+    }
+    return rate_too_slow(sent + received, now);
+}
+
+bool Progress::rate_too_slow(std::uint64_t moved, Clock::time_point now) {
+    if (window_.count() <= 0) return false;
     const auto window_start = now - window_;
     // The count at the latest moment seen at or before the window's start: the bytes since then
     // are never fewer than those within the window, so a link is never cut for a lost moment.
     while (seen_.size() > 1 && seen_[1].first <= window_start) seen_.pop_front();
     const bool whole_window = seen_.front().first <= window_start;
-    const bool slow = whole_window && received - seen_.front().second < least_;
+    const bool slow = whole_window && moved - seen_.front().second < least_;
     // One moment in a tenth of a second is enough, and keeps the list short while data pours in.
-    if (now - seen_.back().first >= std::chrono::milliseconds(100)) seen_.emplace_back(now, received);
+    if (now - seen_.back().first >= std::chrono::milliseconds(100)) seen_.emplace_back(now, moved);
     return slow;
 }
 
+Clock::time_point Progress::answer_due() const {
+    return body_sent_ ? *body_sent_ + answer_ : Clock::time_point::max();
+}
+
 std::string Progress::why() const {
-    return "fewer than " + std::to_string(least_) + " bytes in " +
-           std::to_string(std::chrono::duration_cast<std::chrono::seconds>(window_).count()) + " s";
+    const auto seconds = [](Clock::duration d) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(d).count()) + " s";
+    };
+    if (answer_late_) return "no answer within " + seconds(answer_) + " of the request's body";
+    return "fewer than " + std::to_string(least_) + " bytes in " + seconds(window_);
 }
 
 }  // namespace bounds
+
+namespace redirects {
+
+bool followed_by_transport(const Request& request) { return request.method != "POST"; }
+
+bool resends_body(long status) { return status == 307 || status == 308; }
+
+Response follow(const Request& request, const Hop& hop) {
+    Request next_hop = request;
+    for (int followed = 0;; ++followed) {
+        std::optional<std::string> next;
+        Response response = hop(next_hop, next);
+        if (!next) return response;
+        if (followed == MAX_REDIRECTS)
+            throw Error("more than " + std::to_string(MAX_REDIRECTS) + " redirects from " + request.url);
+        next_hop.url = *next;
+    }
+}
+
+}  // namespace redirects
 
 const Bound& Bounds::of(Kind kind) const {
     switch (kind) {
@@ -101,6 +142,8 @@ const Bound& Bounds::of(Kind kind) const {
             return year_data;
         case Kind::file:
             return file;
+        case Kind::file_before_window:
+            return file_before_window;
         case Kind::text:
             break;
     }

@@ -307,9 +307,11 @@ TEST_F(Refresh, HostileDownloadsAreBounded) {
         const char* reason;
     };
     const Case cases[] = {
-        {"endless body", &FakeUpdateFolder::endless, Kind::file, "the download is larger than 65536 bytes"},
-        {"huge Content-Length", &FakeUpdateFolder::huge, Kind::file, "Content-Length 1099511627776"},
-        {"dripping body", &FakeUpdateFolder::dripping, Kind::file, "timed out: fewer than 1024 bytes in 1 s"},
+        {"endless body", &FakeUpdateFolder::endless, Kind::file_before_window,
+         "the download is larger than 65536 bytes"},
+        {"huge Content-Length", &FakeUpdateFolder::huge, Kind::file_before_window, "Content-Length 1099511627776"},
+        {"dripping body", &FakeUpdateFolder::dripping, Kind::file_before_window,
+         "timed out: fewer than 1024 bytes in 1 s"},
         {"dripping version text", &FakeUpdateFolder::dripping_version, Kind::text, "timed out"},
         {"dripping signature", &FakeUpdateFolder::dripping_signature, Kind::text, "timed out"},
     };

@@ -1,5 +1,6 @@
 // Responses as the caller sees them: status, reason phrase, headers, redirects, POST bodies.
 #include "fixture.h"
+#include "post_redirects.h"
 
 namespace http_test {
 namespace {
@@ -88,6 +89,20 @@ TEST_F(HttpServers, RedirectsAreFollowedAndOnlyTheFinalResponseIsSeen) {
             EXPECT_THAT(statuses, ElementsAre(200));
             EXPECT_EQ(streamed, "arrived");
         }
+    }
+}
+
+// The Windows client runs the same table (tests/http_winhttp).
+TEST(PostRedirects, OnlyThoseThatSendTheBodyAgainAreFollowed) {
+    testkit::TestCertificates certs;
+    httplib::Server plain;
+    httplib::SSLServer tls(certs.cert_file().c_str(), certs.key_file().c_str());
+    testkit::add_post_redirect_routes(plain);
+    testkit::add_post_redirect_routes(tls);
+    testkit::ServerThread plain_running(plain), tls_running(tls);
+    for (const auto& base : {plain_running.url(), tls_running.url()}) {
+        SCOPED_TRACE(base);
+        testkit::run_post_redirect_table([&](const std::string& path) { return base + path; });
     }
 }
 

@@ -1,5 +1,5 @@
 // The WinHTTP client against the fake servers of vk_fake_https (started by with-fake-https.sh):
-// the three failure kinds, both time limits, redirects, the body bound, the bundle's CA and the
+// the three failure kinds, both time limits, redirects (a POST's too), the body bound, the bundle's CA and the
 // host name enforced, and streams that stop or are cancelled.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "platform/env.h"
 #include "platform/http.h"
+#include "post_redirects.h"
 #include "request_bounds.h"
 
 namespace {
@@ -154,6 +155,11 @@ TEST_F(WinHttp, TimeLimitsBoundEachWaitAndTheWholeTransfer) {
 // The same table as the other system's client runs, against the fake's dripping routes.
 TEST_F(WinHttp, EveryKindEndsWithinItsBoundAndLeavesNothingBehind) {
     testkit::run_bound_table([](const std::string& path) { return url("VELKARO_FAKE_HTTPS_PORT", path); });
+}
+
+// The same table as the other system's client runs.
+TEST_F(WinHttp, PostFollowsOnlyTheRedirectsThatSendItsBodyAgain) {
+    testkit::run_post_redirect_table([](const std::string& path) { return url("VELKARO_FAKE_HTTPS_PORT", path); });
 }
 
 // The session keeps its connections: the fake sees each call anew, over the connection already

@@ -157,7 +157,7 @@ TEST_F(NvdaDownload, HostileAnswersAreBounded) {
     const Case* current = nullptr;
     serve([&](const httplib::Request&, httplib::Response& res) { current->reply(res); });
     nvda::settings().max_download_bytes = 1 << 20;
-    testkit::ShortBounds bounds(platform::http::Kind::file);
+    testkit::ShortBounds bounds(platform::http::Kind::file_before_window);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         current = &c;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit.h"
@@ -19,8 +20,17 @@ public:
     // placed in the program folder and loaded through the real path (Windows only).
     enum class Speech { none, stand_in };
 
+    // Where the calendar fetches from before its window, in place of its build settings: the
+    // calendar built for the tests then runs (tests/startup/stand_in), which takes them from its
+    // environment. An empty value keeps the build's.
+    struct Servers {
+        std::string library_url;       // the speech library's download address
+        std::string update_base_url;   // the update folder, ending in "/"
+        std::string maker_public_key;  // the key Updater.exe is checked with
+    };
+
     // A program folder with the executable, its sounds and catalogues, and nothing else.
-    explicit CalendarProcess(Speech speech = Speech::none);
+    explicit CalendarProcess(Speech speech = Speech::none, std::optional<Servers> servers = std::nullopt);
     ~CalendarProcess();
 
     const std::filesystem::path& dir() const { return dir_.path(); }
@@ -28,6 +38,7 @@ public:
     // screen-reader library is placed there, where the calendar looks for it.
     void run_in(const std::filesystem::path& working_dir) { working_dir_ = working_dir; }
     const std::filesystem::path& working_dir() const { return working_dir_.empty() ? dir() : working_dir_; }
+    // Starts the calendar; again after it has ended, in the same folder.
     void start();
     // The id of the first visible window whose title matches `pattern`, within `seconds`.
     std::optional<std::string> wait_window(const std::string& pattern, int seconds) const;
@@ -59,10 +70,13 @@ public:
 private:
     // The running program as each system knows it.
     struct Impl;
+    // The environment that points the calendar built for the tests at `servers_` (name, value).
+    std::vector<std::pair<std::string, std::string>> server_variables() const;
 
     testkit::TempDir dir_;
     std::filesystem::path working_dir_;
     Speech speech_;
+    std::optional<Servers> servers_;
     bool ended_ = false;
     std::unique_ptr<Impl> impl_;
 };

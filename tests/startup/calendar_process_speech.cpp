@@ -1,4 +1,5 @@
-// What the calendar process logged and spoke, and how it is closed, the same on every system.
+// What the calendar process logged and spoke, how it is pointed at fakes and how it is closed,
+// the same on every system.
 #include <algorithm>
 #include <chrono>
 #include <sstream>
@@ -23,6 +24,16 @@ std::vector<std::string> lines_of(const std::string& text) {
 const std::string SIMULATED = "Simulated Speak (NVDA not loaded): ";
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> CalendarProcess::server_variables() const {
+    std::vector<std::pair<std::string, std::string>> variables;
+    if (!servers_) return variables;
+    for (const auto& [name, value] : {std::pair{"VELKARO_TEST_LIBRARY_URL", &servers_->library_url},
+                                      std::pair{"VELKARO_TEST_UPDATE_BASE_URL", &servers_->update_base_url},
+                                      std::pair{"VELKARO_TEST_MAKER_PUBLIC_KEY", &servers_->maker_public_key}})
+        if (!value->empty()) variables.emplace_back(name, *value);
+    return variables;
+}
 
 std::vector<std::string> CalendarProcess::err_lines() const { return lines_of(testkit::read_all(dir() / "err.txt")); }
 

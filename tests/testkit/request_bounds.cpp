@@ -22,7 +22,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds DRIP_EVERY{500};
-constexpr std::size_t MOVING_PIECE = 2 * 1024, MOVING_PIECES = 18;
+// Just above a file's least rate (1 KiB/s), for longer than a file before the window may take.
+constexpr std::size_t MOVING_PIECE = 1400, MOVING_PIECES = 33;
+// More than the sockets of both ends take in before the server reads anything.
+constexpr std::size_t STALLED_BODY_BYTES = 48u * 1024 * 1024;
+// How long the server leaves a body unread: past the client's bound.
+constexpr std::chrono::seconds STALL_FOR{20};
 
 // Answers of "/drip/NAME" still being sent, by name.
 class Drips {
@@ -57,7 +62,7 @@ void drip(Drips& drips, const httplib::Request& req, httplib::Response& res) {
         [&drips, name](bool) { drips.end(name); });
 }
 
-enum class How { get, post, headers_only, blocking_year_load, file, moving_file };
+enum class How { get, post, stalled_upload, headers_only, blocking_year_load, file, moving_file };
 
 struct Case {
     const char* what;
@@ -65,35 +70,44 @@ struct Case {
     long wait_seconds;  // the limit per wait these requests are sent with
     bool own_connection;
     How how;
+    bool cut;  // it ends as a time-out; otherwise it succeeds
 };
 
 // Every request of both programs, as each program sends it.
 const Case CASES[] = {
-    {"the version text and the signature (calendar, start-up)", http::Kind::text, 3, false, How::get},
-    {"the manifest and the changelog (Updater, no limit per wait)", http::Kind::text, 0, true, How::get},
-    {"a size request (Updater): its headers only", http::Kind::text, 0, true, How::headers_only},
-    {"the feedback's POST (calendar, GUI thread)", http::Kind::submission, 15, true, How::post},
-    {"one source of a year's events (calendar, a worker)", http::Kind::year_data, 10, false, How::get},
-    {"both sources of a year loaded on the GUI thread", http::Kind::year_data, 10, false, How::blocking_year_load},
-    {"the speech library (calendar, start-up)", http::Kind::file, 15, false, How::file},
-    {"Updater.exe (calendar, start-up)", http::Kind::file, 3, false, How::file},
-    {"a file of Updater's batch (no limit per wait)", http::Kind::file, 0, true, How::file},
-    {"a file on a slow link that keeps moving", http::Kind::file, 0, false, How::moving_file},
+    {"the version text and the signature (calendar, start-up)", http::Kind::text, 3, false, How::get, true},
+    {"the manifest and the changelog (Updater, no limit per wait)", http::Kind::text, 0, true, How::get, true},
+    {"a size request (Updater): its headers only", http::Kind::text, 0, true, How::headers_only, false},
+    {"the feedback's POST (calendar, GUI thread): its answer", http::Kind::submission, 15, true, How::post, true},
+    {"the feedback's POST: a body the server stops taking", http::Kind::submission, 15, true, How::stalled_upload, true},
+    {"one source of a year's events (calendar, a worker)", http::Kind::year_data, 10, false, How::get, true},
+    {"both sources of a year loaded on the GUI thread", http::Kind::year_data, 10, false, How::blocking_year_load, true},
+    {"the speech library (calendar, start-up)", http::Kind::file_before_window, 15, false, How::file, true},
+    {"Updater.exe (calendar, start-up)", http::Kind::file_before_window, 3, false, How::file, true},
+    {"the speech library on a link that trickles", http::Kind::file_before_window, 15, false, How::moving_file, true},
+    {"Updater.exe on a link that trickles", http::Kind::file_before_window, 3, false, How::moving_file, true},
+    {"a file of Updater's batch (no limit per wait)", http::Kind::file, 0, true, How::file, true},
+    {"a file of Updater's batch on a slow link that keeps moving", http::Kind::file, 0, true, How::moving_file, false},
 };
 
 // How long the case may take at most: its bound (the built one), or none for the cases that
 // must not meet theirs.
 std::optional<std::chrono::seconds> bound_of(const Case& c) {
+    const http::Bound& bound = http::BOUNDS.of(c.kind);
     switch (c.how) {
         case How::blocking_year_load:
             return std::chrono::seconds(http::BOUNDS.blocking_year_load_seconds);
         case How::file:
-            return std::chrono::seconds(http::BOUNDS.file.window_seconds);
+        case How::stalled_upload:
+            return std::chrono::seconds(bound.window_seconds);
         case How::get:
+            return std::chrono::seconds(bound.total_seconds);
         case How::post:
-            return std::chrono::seconds(http::BOUNDS.of(c.kind).total_seconds);
-        case How::headers_only:
+            return std::chrono::seconds(bound.answer_seconds);
         case How::moving_file:
+            if (bound.total_seconds > 0) return std::chrono::seconds(bound.total_seconds);
+            break;
+        case How::headers_only:
             break;
     }
     return std::nullopt;
@@ -137,6 +151,9 @@ public:
             case How::post:
                 attempt([&] { http::send(request("/drip/")); });
                 break;
+            case How::stalled_upload:
+                attempt([&] { http::send(request("/stall/")); });
+                break;
         }
         outcome_.took = Clock::now() - started;
         outcome_.drips_left = drips_left();
@@ -149,8 +166,10 @@ private:
     http::Request request(const std::string& route) const {
         http::Request r;
         r.url = url_(route + name_);
-        r.method = c_.how == How::post ? "POST" : "GET";
+        const bool post = c_.how == How::post || c_.how == How::stalled_upload;
+        r.method = post ? "POST" : "GET";
         if (c_.how == How::post) r.body = "{}";
+        if (c_.how == How::stalled_upload) r.body.assign(STALLED_BODY_BYTES, 'u');
         r.timeout_seconds = c_.wait_seconds;
         r.kind = c_.kind;
         r.own_connection = c_.own_connection;
@@ -161,6 +180,7 @@ private:
         platform::download::Options options;
         options.timeout_seconds = c_.wait_seconds;
         options.own_connection = c_.own_connection;
+        options.kind = c_.kind;
         const fs::path target = folder_ / "file.bin";
         platform::download::download_file(url_(route + name_), target, options);
         outcome_.file_bytes = fs::file_size(target);
@@ -205,16 +225,21 @@ void check(const Case& c, const Outcome& o) {
     SCOPED_TRACE(c.what);
     const auto bound = bound_of(c);
     const std::size_t requests = c.how == How::blocking_year_load ? 2 : 1;
+    // A POST's bound begins once its connection stands and its body has gone (the sockets of both
+    // ends take in the first megabytes of a stalled one before it stalls).
+    const bool upload = c.how == How::post || c.how == How::stalled_upload;
+    const auto slack = std::chrono::seconds(upload ? 2 : 1);
+    EXPECT_EQ(bound.has_value(), c.cut) << "the bounds hold no bound for it, or one it must not meet";
     if (bound) {
         EXPECT_GE(o.took, *bound - std::chrono::milliseconds(50));
-        EXPECT_LE(o.took, *bound + std::chrono::seconds(1));
+        EXPECT_LE(o.took, *bound + slack);
         EXPECT_EQ(o.failures.size(), requests);
         EXPECT_TRUE(o.all_timed_out);
     } else {
         EXPECT_TRUE(o.failures.empty()) << o.failures.front();
     }
     for (const auto& why : o.failures) EXPECT_EQ(why.rfind("timed out", 0), 0u) << why;
-    if (c.how == How::moving_file) {
+    if (c.how == How::moving_file && !c.cut) {
         EXPECT_EQ(o.file_bytes, MOVING_PIECE * MOVING_PIECES);
     }
     if (c.how == How::headers_only) {
@@ -227,9 +252,15 @@ void check(const Case& c, const Outcome& o) {
 }  // namespace
 
 void add_bound_routes(httplib::Server& server) {
+    // Every case of the table at once, each holding a thread of the server for its whole length.
+    server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     auto drips = std::make_shared<Drips>();
     server.Get("/drip/(.+)", [drips](const httplib::Request& req, httplib::Response& res) { drip(*drips, req, res); });
     server.Post("/drip/(.+)", [drips](const httplib::Request& req, httplib::Response& res) { drip(*drips, req, res); });
+    server.Post("/stall/(.+)", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader&) {
+        std::this_thread::sleep_for(STALL_FOR);
+        res.set_content("too late", "text/plain");
+    });
     server.Get("/drips/(.+)", [drips](const httplib::Request& req, httplib::Response& res) {
         res.set_content(std::to_string(drips->running(req.matches[1])), "text/plain");
     });
@@ -262,11 +293,18 @@ void run_bound_table(const std::function<std::string(const std::string& path)>& 
 }
 
 ShortBounds::ShortBounds(std::optional<http::Kind> only) : previous_(http::settings().bounds) {
+    // Each of the built form, a second in place of each span: two for a file's bound in all,
+    // which as built is longer than the window of its rate.
+    static const http::Bounds SHORT{{1}, {0, 1024, 1, 1}, {1}, {0, 1024, 1}, {2, 1024, 1}, 1};
     http::Bounds& b = http::settings().bounds;
-    for (http::Bound* bound : {&b.text, &b.submission, &b.year_data})
-        if (!only || bound == &b.of(*only)) *bound = {1};
-    if (!only || *only == http::Kind::file) b.file = {0, 1024, 1};
-    if (!only) b.blocking_year_load_seconds = 1;
+    const std::pair<http::Bound*, const http::Bound*> kinds[] = {{&b.text, &SHORT.text},
+                                                                 {&b.submission, &SHORT.submission},
+                                                                 {&b.year_data, &SHORT.year_data},
+                                                                 {&b.file, &SHORT.file},
+                                                                 {&b.file_before_window, &SHORT.file_before_window}};
+    for (const auto& [bound, brief] : kinds)
+        if (!only || bound == &b.of(*only)) *bound = *brief;
+    if (!only) b.blocking_year_load_seconds = SHORT.blocking_year_load_seconds;
 }
 
 ShortBounds::~ShortBounds() { http::settings().bounds = previous_; }

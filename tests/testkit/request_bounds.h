@@ -16,15 +16,16 @@
 namespace testkit {
 
 // GET and POST "/drip/NAME": status 200, then one byte every half second without end.
-// "/moving/NAME": 36 KiB announced, sent 2 KiB a second: slow, but never below a file's rate.
+// POST "/stall/NAME": reads none of the body for 20 s, then answers.
+// "/moving/NAME": 1400 bytes a second for 33 s: slow, but never below a file's rate.
 // "/drips/NAME": how many answers of "/drip/NAME" are still being sent, as text.
 void add_bound_routes(httplib::Server& server);
 
 // Runs every kind of request of both programs, all at once, against a server with the routes
 // above (`url` turns a path into its address): each ends in its kind's time-out failure within
-// its bound and a second (the slow but moving file arrives whole), and leaves nothing behind: no
-// answer still being sent, no file in the folder of a download. Takes as long as the longest
-// bound, the built ones (platform::http::BOUNDS) being in force.
+// its bound and a second (a slow but moving file of Updater's arrives whole), and leaves nothing
+// behind: no answer still being sent, no file in the folder of a download. Takes as long as the
+// slowest case, the built bounds (platform::http::BOUNDS) being in force.
 void run_bound_table(const std::function<std::string(const std::string& path)>& url);
 
 // Bounds of a second in place of the built ones while it lives, so that a module's test against

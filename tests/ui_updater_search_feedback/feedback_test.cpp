@@ -14,6 +14,7 @@
 #include "feedback.h"
 #include "links_fixture.h"
 #include "platform/fs.h"
+#include "platform/os.h"
 #include "platform/sysinfo.h"
 #include "ui/feedback_dialog.h"
 
@@ -325,6 +326,96 @@ TEST_F(Feedback, SilentServerIsARequestFailureAndSubmitSendsAgain) {
     EXPECT_EQ(boxes[0].message.rfind("Request failed: ", 0), 0u) << boxes[0].message;
     EXPECT_EQ(count(endpoint), 2u);
     EXPECT_NE(last(endpoint)["system_info_client"]["report_time_client_utc"], first_time);
+}
+
+// A large attachment over a slow uplink takes longer than the wait for an answer: it is sent
+// while it keeps moving, and the answer that follows is told as it is.
+TEST_F(Feedback, LargeAttachmentOnASlowUplinkArrivesWholeAndIsToldSubmitted) {
+    if (platform::os::is_windows)
+        GTEST_SKIP() << "wine's sockets are the host's, whose send buffer takes megabytes of the body at once, and "
+                        "WinHTTP leaves no way to bound it: the client there sees the body sent long before a slow "
+                        "server has read it";
+    feedback::settings().timeout_seconds = 15;
+    endpoint.take_body_at(160 * 1000);
+    std::string log;
+    for (int i = 0; i < 30000; ++i) log += std::string(99, 'x') + "\n";
+    const std::string path = log_file("large.log", log);
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("t", "m", true);
+        c.path->SetValue(wxString::FromUTF8(path));
+        click(c.submit);
+        EXPECT_TRUE(testkit_wx::dialog_ended(*c.dialog));
+    }));
+    expect_box("Feedback submitted successfully!", "Success", wxICON_INFORMATION);
+    const auto received = endpoint.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_GT(received[0].body_took, std::chrono::seconds(15)) << "the upload was not slow enough to show anything";
+    EXPECT_EQ(json::parse(received[0].body)["file_content"].size(), 30000u);
+}
+
+struct RedirectCase {
+    const char* name;
+    int status;
+    bool resent;  // the payload goes again to where the redirect points
+};
+
+class FeedbackRedirect : public Feedback, public ::testing::WithParamInterface<RedirectCase> {};
+
+// A redirect that would send a GET without the payload is no submission, whatever the page it
+// leads to answers; one that sends the payload again is followed.
+TEST_P(FeedbackRedirect, IsASubmissionOnlyWhereThePayloadIsSentAgain) {
+    const RedirectCase& c = GetParam();
+    endpoint.redirect(c.status);
+    plan.then(links_test::answer_box(boxes));
+    ASSERT_TRUE(with_dialog([&](Controls& ctl) {
+        ctl.fill("t", "m", true);
+        click(ctl.submit);
+        EXPECT_EQ(testkit_wx::dialog_ended(*ctl.dialog), c.resent);
+    }));
+    const auto received = endpoint.received();
+    if (c.resent) {
+        expect_box("Feedback submitted successfully!", "Success", wxICON_INFORMATION);
+        ASSERT_EQ(received.size(), 2u);
+        EXPECT_EQ(received[1].path, "/landing");
+        EXPECT_EQ(received[1].method, "POST");
+        EXPECT_EQ(received[1].body, received[0].body);
+    } else {
+        expect_box("Failed to submit: " + std::to_string(c.status) + " moved", "Error", wxICON_ERROR);
+        EXPECT_EQ(received.size(), 1u) << "the redirect was followed to " << received.back().path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedbackRedirect,
+                         ::testing::Values(RedirectCase{"Moved", 301, false}, RedirectCase{"Found", 302, false},
+                                           RedirectCase{"SeeOther", 303, false},
+                                           RedirectCase{"Temporary", 307, true},
+                                           RedirectCase{"Permanent", 308, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A server's long error page is shown by its beginning, cut at a character's end, its control
+// characters as text; the window waits neither for the page nor for the box.
+TEST_F(Feedback, LongErrorAnswerShowsItsBeginningAtOnce) {
+    const std::string e_acute = "\xC3\xA9";
+    std::string page = std::string("line one\r\nNUL\0here ", 19);
+    while (page.size() < 15u * 1000 * 1000) page += e_acute;
+    endpoint.answer(500, page);
+    std::string shown = "line one\nNUL\\x00here ";
+    for (int i = 19; i < 2000; ++i) shown += e_acute;
+    std::chrono::steady_clock::time_point pressed, box_shown, handled;
+    plan.then([&](wxDialog& d) {
+        box_shown = std::chrono::steady_clock::now();
+        return links_test::answer_box(boxes)(d);
+    });
+    ASSERT_TRUE(with_dialog([&](Controls& c) {
+        c.fill("t", "m", true);
+        pressed = std::chrono::steady_clock::now();
+        click(c.submit);
+        handled = std::chrono::steady_clock::now();
+    }));
+    expect_box("Failed to submit: 500 " + shown, "Error", wxICON_ERROR);
+    EXPECT_LT(box_shown - pressed, std::chrono::seconds(2));
+    EXPECT_LT(handled - box_shown, std::chrono::milliseconds(500)) << "the window waited after the box";
 }
 
 TEST_F(Feedback, TextsFollowTheLanguage) {

@@ -48,8 +48,14 @@ nlohmann::ordered_json build_payload(const std::string& computer_name, const std
                                      const std::optional<Attachment>& attachment,
                                      nlohmann::ordered_json system_info);
 
-// Sends the payload to the feedback endpoint and returns the answer whatever its status.
-// Throws platform::http::Error when the request fails.
+// Of an answer other than 200, at most this much of the body is read: it is shown in a box, and
+// a server's long error page must not hold the window.
+inline constexpr std::size_t MAX_ANSWER_BYTES = 64u * 1024u;
+
+// Sends the payload to the feedback endpoint and returns the answer whatever its status: of a
+// 200 without its body, of any other the first MAX_ANSWER_BYTES of it. A redirect that would
+// send a GET without the payload (301, 302, 303) is the answer. Throws platform::http::Error
+// when the request fails.
 platform::http::Response post_feedback(const nlohmann::ordered_json& payload);
 
 // Settings, with the build's values as defaults; tests point them at a fake server.

@@ -24,7 +24,8 @@ struct Settings {
     // "Updater.exe".
     std::string public_key;
     // On the connection and on each read. The version text and the signature are bounded as a
-    // whole too, the executable by its progress (the HTTPS client's bounds of each kind).
+    // whole too, the executable by its progress and in all (the HTTPS client's bounds of each
+    // kind): the window waits for it.
     long timeout_seconds = 3;
     // The executable's download is bounded in size, so a server that never ends its answer cannot
     // fill the program folder's disk.

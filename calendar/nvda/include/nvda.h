@@ -32,9 +32,9 @@ bool download_dll();
 struct Settings {
     std::string url;  // the download address
     long timeout_seconds = 15;  // on the connection and on each wait for data
-    // The download is bounded in size, and by its progress (that of a file, in the HTTPS client):
-    // a server that never ends its answer must neither fill the working folder nor hold the
-    // start-up for good.
+    // The download is bounded in size, by its progress and in all (that of a file before the
+    // window, in the HTTPS client): a server that never ends its answer, or trickles it, must
+    // neither fill the working folder nor hold the start-up back.
     std::uint64_t max_download_bytes = 8u * 1024u * 1024u;
 };
 Settings& settings();

@@ -20,7 +20,9 @@ inline constexpr std::size_t PIECE_BYTES = 8192;
 struct Options {
     http::Headers headers;             // sent as given
     long timeout_seconds = 0;          // the connection and each wait for data; 0 = none
-    // The transfer is bounded by its progress as well, that of a file (http::Kind::file).
+    // The transfer's bound besides: by its progress (a file), and in all for one fetched before
+    // any window is shown.
+    http::Kind kind = http::Kind::file;
     std::uint64_t max_bytes = 0;       // a body larger than this is refused; 0 = no bound
     bool own_connection = false;       // as http::Request's
     // Called after each piece (at most PIECE_BYTES) is written, with the piece's size.

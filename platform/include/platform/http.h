@@ -1,5 +1,6 @@
 #pragma once
-// HTTPS client shared by both programs. Redirects are followed and the server's certificate is
+// HTTPS client shared by both programs. Redirects are followed (a POST's only where its body is
+// sent again, 307 and 308; any other status is its answer) and the server's certificate is
 // always verified. Failures come back as three kinds: StatusError (the caller's status check),
 // NetworkError (unreachable, name, connection, TLS, time-out) and Error (anything else, such as
 // a body cut short or too large).
@@ -27,25 +28,34 @@ enum class Kind {
                  // the headers of a size request
     submission,  // a POST sent while the user waits, with its answer (the feedback)
     year_data,   // one source of a year's events
-    file,        // a file streamed to disk: the speech library, Updater.exe, Updater's files
+    file,        // a file streamed to disk that its user follows and can cancel: Updater's files
+    file_before_window,  // a file fetched at start-up, before any window: the speech library,
+                         // Updater.exe
 };
 
 // A bound on the whole transfer, from the connection to the last body byte, or on its progress:
-// a transfer that receives fewer than `min_bytes_per_second` x `window_seconds` body bytes within
-// any `window_seconds` (the first counted from its start) is cut, so a slow link that keeps moving
-// still finishes while one that drips ends. Either part 0: not bounded that way.
+// a transfer that moves fewer than `min_bytes_per_second` x `window_seconds` body bytes (sent or
+// received) within any `window_seconds` (the first counted from its start) is cut, so a slow link
+// that keeps moving still finishes while one that drips ends. With `answer_seconds`, the progress
+// bounds the request's body alone: once it has gone out, the answer must have come within
+// `answer_seconds`. Any part 0: not bounded that way.
 struct Bound {
     long total_seconds = 0;
     std::uint64_t min_bytes_per_second = 0;
     long window_seconds = 0;
+    long answer_seconds = 0;
 };
 
 struct Bounds {
     Bound text{10};
-    // No longer than the wait the user is told of: the feedback's time-out of 15 s.
-    Bound submission{15};
+    // A large body on a slow uplink is sent while it keeps moving; the answer then comes within
+    // the wait the user is told of, the feedback's time-out of 15 s.
+    Bound submission{0, 1024, 15, 15};
     Bound year_data{30};
     Bound file{0, 1024, 15};
+    // Nothing is shown or heard until it ends: a link that trickles just above the rate must not
+    // hold the window back for hours.
+    Bound file_before_window{30, 1024, 15};
     // All the requests of one year load on the GUI thread together: one wait of the holiday
     // data's requests (see Deadline).
     long blocking_year_load_seconds = 10;

@@ -98,4 +98,9 @@ std::string decode_lossy(std::string_view bytes);
 // begins an ill-formed one.
 std::size_t sequence_at(std::string_view bytes, std::size_t at);
 
+// Characters counted as a reader sees them: a well-formed sequence is one, an ill-formed byte one
+// each. Answers the byte length of the first `chars` characters of `text`, so a cut there ends
+// at a character's end.
+std::size_t bytes_of_first_chars(std::string_view text, std::size_t chars);
+
 }  // namespace platform::utf8

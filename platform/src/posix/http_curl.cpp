@@ -4,19 +4,27 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <array>
 #include <chrono>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "../http_bounds.h"
 #include "../http_lines.h"
+#include "../http_redirects.h"
 
 namespace platform::http {
 namespace {
+
+// The send buffer of a connection opened for a request with a body. Left to the kernel it grows to
+// megabytes at once, and a body would seem sent long before the server has it: the bound of the
+// upload's progress and the wait for its answer would measure the buffer, not the link.
+constexpr int BODY_SEND_BUFFER_BYTES = 128 * 1024;
 
 // How long a handle keeps the CA store it parsed: a bundle that changes on disk (a system update)
 // is read again after this.
@@ -66,7 +74,10 @@ struct Transfer {
     bounds::Progress progress;
     bool too_slow = false;
     bool cancelled = false;
-    bool follow_redirects = true;
+    // Redirects that the transport does not follow itself (a POST's): one that sends the body
+    // again is passed over here, and its address followed by the caller.
+    bool redirects_left_to_us = false;
+    bool resend = false;
     // A failure thrown by a handler; carried past curl (C code) and thrown again afterwards.
     std::exception_ptr handler_error;
 
@@ -78,16 +89,24 @@ struct Transfer {
         lines::read_status(line, response);
     }
 
+    bool is_redirect() const {
+        const long s = response.status;
+        const bool redirect = s == 301 || s == 302 || s == 303 || s == 307 || s == 308;
+        return redirect && response.header("Location").has_value();
+    }
+
     bool is_interim() const {
         if (response.status >= 100 && response.status < 200) return true;
-        bool redirect = response.status == 301 || response.status == 302 ||
-                        response.status == 303 || response.status == 307 || response.status == 308;
-        return follow_redirects && redirect && response.header("Location").has_value();
+        if (!redirects_left_to_us) return is_redirect();
+        return is_redirect() && redirects::resends_body(response.status);
     }
 
     // Returns false to stop the transfer.
     bool on_header_end() {
-        if (is_interim()) return true;
+        if (is_interim()) {
+            resend = redirects_left_to_us && response.status >= 300;
+            return true;
+        }
         headers_done = true;
         if (handlers && handlers->on_headers && !handlers->on_headers(response)) {
             stopped_by_headers = true;
@@ -109,6 +128,7 @@ size_t header_line(Transfer* t, const std::string& line) {
 }
 
 size_t body_piece(Transfer* t, char* data, size_t len) {
+    if (t->resend) return len;  // the redirect's own body
     t->received += len;
     if (t->max_body && t->received > t->max_body) {
         t->too_large = true;
@@ -157,7 +177,8 @@ bool is_cancelled(Transfer* t) {
 int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
     auto* t = static_cast<Transfer*>(user);
     if (is_cancelled(t)) return 1;
-    if (t->progress.too_slow(static_cast<std::uint64_t>(down), std::chrono::steady_clock::now())) {
+    if (t->progress.too_slow(static_cast<std::uint64_t>(up), static_cast<std::uint64_t>(down),
+                             std::chrono::steady_clock::now())) {
         t->too_slow = true;
         return 1;
     }
@@ -179,6 +200,12 @@ int progress_cb(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t 
 int connected_cb(void* user, char*, char*, int, int) {
     static_cast<Transfer*>(user)->touch();
     return CURL_PREREQFUNC_OK;
+}
+
+int bound_send_buffer(void*, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &BODY_SEND_BUFFER_BYTES, sizeof BODY_SEND_BUFFER_BYTES);
+    return CURL_SOCKOPT_OK;
 }
 
 struct SlistDeleter {
@@ -322,13 +349,16 @@ void set_request(CURL* c, const Request& req, HeaderList& list) {
     if (!agent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, agent.c_str());
     // HTTP/1.1 keeps the reason phrase that status failures report (HTTP/2 has none).
     curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
+    if (redirects::followed_by_transport(req)) {
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(redirects::MAX_REDIRECTS));
+    }
     if (req.own_connection) {
         curl_easy_setopt(c, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     }
     if (list) curl_easy_setopt(c, CURLOPT_HTTPHEADER, list.get());
+    if (!req.body.empty()) curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, bound_send_buffer);
     if (req.method == "POST") {
         curl_easy_setopt(c, CURLOPT_POST, 1L);
         curl_easy_setopt(c, CURLOPT_POSTFIELDS, req.body.data());
@@ -352,7 +382,7 @@ Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t
     if (t.too_slow) throw NetworkError(bounds::timed_out_text(t.progress.why(), req.url), CURLE_OPERATION_TIMEDOUT);
     if (t.cancelled) throw Error("transfer cancelled");
     if (t.stopped_by_headers) return t.response;
-    if (rc == CURLE_OK && !t.headers_done) t.on_header_end();
+    if (rc == CURLE_OK && !t.headers_done && !t.resend) t.on_header_end();
     if (t.too_large) throw Error("response body larger than " + std::to_string(req.max_body_bytes) + " bytes");
     if (t.aborted_by_chunk) throw Error("transfer stopped by the receiver");
     if (rc != CURLE_OK) {
@@ -367,9 +397,17 @@ Response finish(CURLcode rc, const char* errbuf, const Request& req, Transfer& t
     return t.response;
 }
 
-Response perform(const Request& req, const StreamHandlers* handlers) {
+// Where a redirect that resends the body leads: curl resolves its address against the request's.
+std::optional<std::string> resend_address(CURL* c, const Transfer& t) {
+    char* url = nullptr;
+    if (!t.resend || curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &url) != CURLE_OK || !url) return std::nullopt;
+    return std::string(url);
+}
+
+Response perform(const Request& req, const StreamHandlers* handlers, std::optional<std::string>& next) {
     const auto start = bounds::Clock::now();
     Transfer t(req, handlers, start);
+    t.redirects_left_to_us = !redirects::followed_by_transport(req);
     Handle handle;
     CURL* c = handle.get();
     char errbuf[CURL_ERROR_SIZE] = {0};
@@ -382,7 +420,15 @@ Response perform(const Request& req, const StreamHandlers* handlers) {
     set_receivers(c, t);
     t.touch();
     CURLcode rc = curl_easy_perform(c);
-    return finish(rc, errbuf, req, t);
+    Response response = finish(rc, errbuf, req, t);
+    next = resend_address(c, t);
+    return response;
+}
+
+Response perform(const Request& request, const StreamHandlers* handlers) {
+    return redirects::follow(request, [handlers](const Request& hop, std::optional<std::string>& next) {
+        return perform(hop, handlers, next);
+    });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // server is silent; every handler runs on the caller's thread. One session serves the program,
 // so WinHTTP keeps its connections (and their TLS) for the next request to the same server.
 #include <windows.h>
+#include <shlwapi.h>
 #include <winhttp.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "../http_bounds.h"
 #include "../http_lines.h"
+#include "../http_redirects.h"
 #include "ca_bundle.h"
 #include "platform/http.h"
 #include "wide.h"
@@ -170,6 +172,7 @@ void CALLBACK on_status(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOI
             c->finish(static_cast<WINHTTP_ASYNC_RESULT*>(info)->dwError, 0);
             break;
         case WINHTTP_CALLBACK_STATUS_DATA_AVAILABLE:
+        case WINHTTP_CALLBACK_STATUS_WRITE_COMPLETE:
             c->finish(0, *static_cast<DWORD*>(info));
             break;
         case WINHTTP_CALLBACK_STATUS_HANDLE_CLOSING:
@@ -263,6 +266,23 @@ Response read_head(HINTERNET request) {
     return response;
 }
 
+// A redirect's address, resolved against the address of the request it answers.
+std::string resolved(const std::string& base, const std::string& location) {
+    const std::wstring wide_base = widen(base), wide_location = widen(location);
+    std::wstring out(4096, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto size = static_cast<DWORD>(out.size());
+        const HRESULT result = UrlCombineW(wide_base.c_str(), wide_location.c_str(), out.data(), &size, 0);
+        if (result == S_OK) return narrow(out.substr(0, size));
+        if (result != E_POINTER) break;
+        out.assign(size + 1, L'\0');  // `size` is the length it needs
+    }
+    throw Error("cannot follow the redirect from " + base + " to " + location);
+}
+
+// Body bytes handed over at a time: small enough that the progress of a slow upload shows.
+constexpr DWORD SEND_PIECE_BYTES = 16 * 1024;
+
 // One request from its start to its last byte, on the caller's thread.
 class Transfer {
 public:
@@ -284,24 +304,42 @@ public:
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    Response run() {
+    // `next` is set when the answer is a redirect that sends the body again (redirects.h).
+    Response run(std::optional<std::string>& next) {
         open();
-        const wchar_t* headers = c_->headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : c_->headers.c_str();
-        auto size = static_cast<DWORD>(c_->body.size());
-        require(WinHttpSendRequest(request_, headers, static_cast<DWORD>(-1L), c_->body.data(), size, size,
-                                   reinterpret_cast<DWORD_PTR>(c_)),
-                "sending the request");
-        await("the connection");
+        send_request();
         require(WinHttpReceiveResponse(request_, nullptr), "waiting for the response");
         await("the response");
         Response response = read_head(request_);
         answered_ = true;
+        auto location = response.header("Location");
+        if (!redirects::followed_by_transport(req_) && redirects::resends_body(response.status) && location) {
+            next = resolved(req_.url, *location);
+            return response;
+        }
         if (handlers_ && handlers_->on_headers && !handlers_->on_headers(response)) return response;
         read_body(response);
         return response;
     }
 
 private:
+    // The body goes in pieces, so that its progress is watched while a slow link takes it.
+    void send_request() {
+        const wchar_t* headers = c_->headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : c_->headers.c_str();
+        const auto size = static_cast<DWORD>(c_->body.size());
+        require(WinHttpSendRequest(request_, headers, static_cast<DWORD>(-1L), WINHTTP_NO_REQUEST_DATA, 0, size,
+                                   reinterpret_cast<DWORD_PTR>(c_)),
+                "sending the request");
+        await("the connection");
+        while (sent_ < size) {
+            const DWORD piece = std::min<DWORD>(SEND_PIECE_BYTES, size - static_cast<DWORD>(sent_));
+            require(WinHttpWriteData(request_, c_->body.data() + sent_, piece, nullptr), "sending the body");
+            const DWORD taken = await("the body to be taken");
+            if (taken == 0) throw Error("the connection took none of the body (" + req_.url + ")");
+            sent_ += taken;
+        }
+    }
+
     void open() {
         Target target = crack(req_.url);
         c_->headers = header_block(req_.headers);
@@ -334,8 +372,11 @@ private:
     void set_options(HINTERNET request) {
         auto context = reinterpret_cast<DWORD_PTR>(c_);
         WinHttpSetOption(request, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
-        // Redirects are followed as by the other systems' client, to any http or https address.
-        DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS, hops = 30;
+        // Redirects are followed as by the other systems' client, to any http or https address; a
+        // POST's are left to the caller (redirects.h).
+        DWORD policy = redirects::followed_by_transport(req_) ? WINHTTP_OPTION_REDIRECT_POLICY_ALWAYS
+                                                              : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+        DWORD hops = redirects::MAX_REDIRECTS;
         WinHttpSetOption(request, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof policy);
         WinHttpSetOption(request, WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &hops, sizeof hops);
         if (req_.own_connection) {
@@ -412,10 +453,11 @@ private:
             auto now = Clock::now();
             if (now >= deadline_)
                 throw timed_out("the transfer took longer than " + seconds_text(deadline_ - start_));
-            if (progress_.too_slow(received_, now)) throw timed_out(progress_.why());
+            if (progress_.too_slow(sent_, received_, now)) throw timed_out(progress_.why());
             if (c_->done) break;
             if (now >= wait_ends) throw timed_out("no data for " + std::to_string(req_.timeout_seconds) + " s");
-            c_->cv.wait_until(lock, std::min({wait_ends, deadline_, now + std::chrono::seconds(1)}));
+            const auto wake = std::min({wait_ends, deadline_, progress_.answer_due(), now + std::chrono::seconds(1)});
+            c_->cv.wait_until(lock, wake);
             if (!c_->done && handlers_ && handlers_->cancelled) {
                 lock.unlock();
                 bool stop = is_cancelled();
@@ -446,7 +488,8 @@ private:
 
     [[noreturn]] void failure(DWORD code, const std::string& what) const {
         std::string why = windows::error_text(code) + " (" + what + ", " + req_.url + ")";
-        if (code == ERROR_WINHTTP_TIMEOUT)
+        // wine's WinHTTP reports a send that ran out of time by the socket's own code.
+        if (code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT)
             throw NetworkError("timed out: " + why, static_cast<int>(code), NetworkError::Kind::timed_out);
         // A connection broken before any response is the server's failure to answer, not a
         // broken body.
@@ -466,17 +509,22 @@ private:
     std::shared_ptr<void> session_;
     Internet connection_;
     HINTERNET request_ = nullptr;
+    std::size_t sent_ = 0;  // of the request's body
     std::size_t received_ = 0;
     bool answered_ = false;  // the final response's head has arrived
 };
 
+Response perform(const Request& request, const StreamHandlers* handlers) {
+    return redirects::follow(request, [handlers](const Request& hop, std::optional<std::string>& next) {
+        return Transfer(hop, handlers).run(next);
+    });
+}
+
 }  // namespace
 
-Response send(const Request& request) { return Transfer(request, nullptr).run(); }
+Response send(const Request& request) { return perform(request, nullptr); }
 
-Response stream(const Request& request, const StreamHandlers& handlers) {
-    return Transfer(request, &handlers).run();
-}
+Response stream(const Request& request, const StreamHandlers& handlers) { return perform(request, &handlers); }
 
 void close_idle_connections() { sessions().renew(); }
 

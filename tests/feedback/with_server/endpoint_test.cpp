@@ -53,11 +53,15 @@ TEST_F(Endpoint, SilentServerIsAFailureAfterTheTimeout) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
-// An answer that drips without end never reaches the per-wait time-out; the bound of a submission
-// (a second here, not the built fifteen) ends it as a time-out, which the dialog reports.
+// An error answer that drips without end never reaches the per-wait time-out; the bound of a
+// submission's answer (a second here, not the built fifteen) ends it as a time-out, which the
+// dialog reports.
 TEST_F(Endpoint, DrippingAnswerIsATimeOutAtTheSubmissionsBound) {
     testkit::FixtureServer dripping;
-    dripping->Post("/feedback.php", [](const httplib::Request&, httplib::Response& res) { testkit::dripping_body(res); });
+    dripping->Post("/feedback.php", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        testkit::dripping_body(res);
+    });
     testkit::ServerThread running(*dripping);
     feedback::settings().endpoint = running.url("/feedback.php");
     testkit::ShortBounds bounds(platform::http::Kind::submission);
@@ -69,6 +73,40 @@ TEST_F(Endpoint, DrippingAnswerIsATimeOutAtTheSubmissionsBound) {
         EXPECT_TRUE(e.timed_out()) << e.what();
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// Of a 200 only the status counts: its body, however long it drips, is not waited for. Of an
+// error answer the beginning is read and the rest left, so a long error page holds no one.
+TEST_F(Endpoint, OfTheAnswerOnlyWhatIsShownIsRead) {
+    const std::string page(15u * 1024 * 1024, 'e');
+    struct Case {
+        const char* name;
+        int status;
+        bool drips;
+        std::string body;  // what the caller gets
+    };
+    const Case cases[] = {
+        {"a 200 whose body drips", 200, true, ""},
+        {"a 500 with a 15 MB page", 500, false, page.substr(0, feedback::MAX_ANSWER_BYTES)},
+    };
+    const Case* current = nullptr;
+    testkit::FixtureServer server;
+    server->Post("/feedback.php", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = current->status;
+        if (current->drips) testkit::dripping_body(res);
+        else res.set_content(page, "text/html");
+    });
+    testkit::ServerThread running(*server);
+    feedback::settings().endpoint = running.url("/feedback.php");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c;
+        const auto start = std::chrono::steady_clock::now();
+        auto res = feedback::post_feedback(json::object());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(res.status, c.status);
+        EXPECT_EQ(res.body, c.body);
+    }
 }
 
 TEST_F(Endpoint, UnreachableServerIsAFailure) {

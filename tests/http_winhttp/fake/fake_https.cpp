@@ -19,6 +19,7 @@
 
 #include "fake_servers.h"
 #include "platform/fs.h"
+#include "post_redirects.h"
 #include "request_bounds.h"
 
 namespace {
@@ -83,6 +84,7 @@ void add_routes(httplib::Server& s) {
         });
     });
     testkit::add_bound_routes(s);
+    testkit::add_post_redirect_routes(s);
 }
 
 // "Z:\tmp\..." : the folder as programs under wine see it (wine's Z: drive is the root).

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/fs.h"
 
@@ -42,10 +43,12 @@ struct CalendarProcess::Impl {
     std::string pid;
 };
 
-CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::make_unique<Impl>()) {
+CalendarProcess::CalendarProcess(Speech speech, std::optional<Servers> servers)
+    : speech_(speech), servers_(std::move(servers)), impl_(std::make_unique<Impl>()) {
     if (speech_ == Speech::stand_in) throw std::logic_error("no speech stand-in in this build");
     std::filesystem::path build(VK_BUILD_DIR);
-    place_executable(build / "Velkaro.exe", dir() / "Velkaro.exe");
+    place_executable(servers_ ? std::filesystem::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe",
+                     dir() / "Velkaro.exe");
     for (const auto* folder : {"sounds", "locales"}) {
         auto name = platform::fs::path_from_utf8(folder);
         if (std::filesystem::exists(build / name)) {
@@ -59,8 +62,15 @@ CalendarProcess::~CalendarProcess() {
 }
 
 void CalendarProcess::start() {
+    // Of an earlier run in the same folder, so that this one is not taken for it.
+    for (const char* file : {"pid.txt", "status.txt"})
+        std::filesystem::remove(dir() / platform::fs::path_from_utf8(file));
+    impl_->pid.clear();
+    ended_ = false;
     auto d = shell_quote(platform::fs::path_to_utf8(dir()));
-    std::string cmd = "cd " + shell_quote(platform::fs::path_to_utf8(working_dir())) + " && (" + d +
+    std::string environment;
+    for (const auto& [name, value] : server_variables()) environment += name + "=" + shell_quote(value) + " ";
+    std::string cmd = "cd " + shell_quote(platform::fs::path_to_utf8(working_dir())) + " && (" + environment + d +
                       "/Velkaro.exe >" + d + "/out.txt 2>" + d + "/err.txt </dev/null & echo $! >" + d +
                       "/pid.txt; wait $!; echo $? >" + d + "/status.tmp; mv " + d + "/status.tmp " + d +
                       "/status.txt) >/dev/null 2>&1 &";

@@ -8,6 +8,7 @@
 
 #include "calendar_window.h"
 #include "fake_speech.h"
+#include "platform/env.h"
 #include "platform/fs.h"
 #include "win_driver.h"
 
@@ -17,10 +18,13 @@ struct CalendarProcess::Impl {
     std::unique_ptr<win_driver::Process> process;
 };
 
-CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::make_unique<Impl>()) {
+CalendarProcess::CalendarProcess(Speech speech, std::optional<Servers> servers)
+    : speech_(speech), servers_(std::move(servers)), impl_(std::make_unique<Impl>()) {
     fs::path build(VK_BUILD_DIR);
-    // The calendar of the stand-in run is the same program, built to trust the stand-in too.
-    fs::path exe = speech_ == Speech::stand_in ? fs::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe";
+    // The calendar of the runs with the stand-in or the fakes is the same program, built for the
+    // tests to trust the stand-in too and to take its servers from the environment.
+    const bool stand_in = speech_ == Speech::stand_in || servers_;
+    fs::path exe = stand_in ? fs::path(VK_STAND_IN_CALENDAR) : build / "Velkaro.exe";
     fs::copy_file(exe, dir() / "Velkaro.exe");
     for (const auto* folder : {"sounds", "locales"}) {
         auto name = platform::fs::path_from_utf8(folder);
@@ -31,6 +35,7 @@ CalendarProcess::CalendarProcess(Speech speech) : speech_(speech), impl_(std::ma
 CalendarProcess::~CalendarProcess() = default;
 
 void CalendarProcess::start() {
+    ended_ = false;
     // The stand-in appends each text it is given to one file, the calendar built for it each call
     // of PlaySound to another; the child inherits the settings.
     const std::vector<std::pair<const wchar_t*, fs::path>> records = {{L"VELKARO_TEST_SPOKEN_FILE", dir() / "spoken.txt"},
@@ -40,8 +45,11 @@ void CalendarProcess::start() {
                       fs::copy_options::overwrite_existing);
         for (const auto& [name, file] : records) SetEnvironmentVariableW(name, file.wstring().c_str());
     }
+    const auto servers = server_variables();
+    for (const auto& [name, value] : servers) platform::env::set(name, value);
     auto forget = [&] {
         for (const auto& record : records) SetEnvironmentVariableW(record.first, nullptr);
+        for (const auto& server : servers) platform::env::unset(server.first);
     };
     try {
         impl_->process = std::make_unique<win_driver::Process>(dir() / "Velkaro.exe", std::vector<std::string>{},
