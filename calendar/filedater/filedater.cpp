@@ -58,9 +58,9 @@ void download_updater(const fs::path& updater_path, const std::string& version, 
     platform::download::Options options;
     options.timeout_seconds = settings().timeout_seconds;
     options.max_bytes = settings().max_download_bytes;
+    options.kind = http::Kind::file_before_window;
     // No permissions of its own: the new copy keeps those the installed one has (a maker's 700 or
     // a read-only 555 stays so), and one that arrives where none was may be run, as any *.exe.
-    options.kind = http::Kind::file_before_window;
     options.check = [&](const fs::path& file) {
         platform::signature::verify_ed25519(signed_message(version, file), signature, settings().public_key);
     };
