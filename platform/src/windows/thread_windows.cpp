@@ -4,11 +4,11 @@
 // record to be freed by detach(), and its own end, still under way, then marks the record as
 // ended again once the next thread has taken it over: that thread's detach() frees its record
 // before it has run, and it then runs nothing or another thread's body, or is handed a null one
-// and the program falls over. Under wine about one thread in a hundred went so when each end took 2 ms longer;
-// the library's code is the same on Windows.
+// and the program falls over. Under wine about one thread in a hundred went so when each end
+// took 2 ms longer; the library's code is the same on Windows.
 #include <windows.h>
 
-#include <exception>
+#include <functional>
 #include <memory>
 #include <system_error>
 
