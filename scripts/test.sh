@@ -60,11 +60,4 @@ if ! bash "$root/scripts/wine-prefix.sh"; then
   exit 1
 fi
 echo "== the Windows build's tests under wine"
-# Under wine on a fully loaded machine a case now and then loses a thread it started (seen: one
-# of two hundred speech threads, about once in fifty runs, never on Linux). A failed case gets
-# one more run, and the line below names it, so a flake shows without turning the run red; a
-# case that fails twice still does.
-if ! run_suite "$windows_build"; then
-  echo "== the Windows cases that failed, run once more"
-  (cd "$windows_build" && ctest --rerun-failed --output-on-failure --timeout 600)
-fi
+run_suite "$windows_build"

@@ -1,9 +1,8 @@
 #include "batch.h"
 
-#include <thread>
-
 #include "Updater.h"
 #include "main_app.h"
+#include "platform/thread.h"
 
 namespace updater {
 
@@ -14,10 +13,11 @@ DownloadThread start_batch(std::vector<BatchRecord> files, std::int64_t total_by
     show_status("Memulai unduhan...");
     auto running = std::make_shared<std::atomic<bool>>(true);
     // The installed copy of a file cut short by the end of the program is never touched.
-    std::thread([running, files = std::move(files), total_bytes, base = settings().BASE_DOWNLOAD_URL]() mutable {
+    platform::thread::start_detached([running, files = std::move(files), total_bytes,
+                                      base = settings().BASE_DOWNLOAD_URL]() mutable {
         _download_worker_entry(std::move(files), total_bytes, std::move(base));
         running->store(false);
-    }).detach();
+    });
     return DownloadThread{running};
 }
 

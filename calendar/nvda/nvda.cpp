@@ -4,11 +4,11 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "build_settings.h"
 #include "line.h"
 #include "platform/fs.h"
+#include "platform/thread.h"
 #include "platform/utf16.h"
 #include "state.h"
 
@@ -123,7 +123,8 @@ void speak(const std::string& text) {
         logger().debug("NVDA Speak: " + text);
         const std::uint64_t ticket = detail::line().take_ticket();
         try {
-            std::thread(speak_on_thread, fn, platform::utf16::from_utf8(text), ticket).detach();
+            platform::thread::start_detached(
+                [fn, wide = platform::utf16::from_utf8(text), ticket] { speak_on_thread(fn, wide, ticket); });
         } catch (const std::exception& e) {
             detail::line().done(ticket);  // the texts behind it must not wait for it
             logger().error(std::string("Error during NVDA speak: ") + e.what());

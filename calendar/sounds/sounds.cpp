@@ -7,12 +7,12 @@
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 
 #include "log.h"
 #include "nvda.h"
 #include "platform/fs.h"
 #include "platform/sound.h"
+#include "platform/thread.h"
 
 namespace sounds {
 namespace {
@@ -94,7 +94,7 @@ void play(const std::string& sound_file) {
         name = *variant;
     }
     try {
-        std::thread(play_in_thread, name).detach();
+        platform::thread::start_detached([name] { play_in_thread(name); });
     } catch (...) {
         // No thread left for a sound: the action goes on without it.
     }

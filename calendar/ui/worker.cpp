@@ -1,20 +1,20 @@
 #include "ui/worker.h"
 
 #include <exception>
-#include <thread>
 
 #include <wx/app.h>
 #include <wx/thread.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "platform/thread.h"
 #include "ui/module.h"
 
 namespace ui {
 
 std::shared_ptr<Worker> start_worker(std::function<void()> body) {
     auto handle = std::make_shared<Worker>();
-    std::thread([handle, body = std::move(body)] {
+    platform::thread::start_detached([handle, body = std::move(body)] {
         try {
             body();
         } catch (const std::exception& e) {
@@ -23,7 +23,7 @@ std::shared_ptr<Worker> start_worker(std::function<void()> body) {
             logger().error("Worker failed.");
         }
         handle->running_.store(false);
-    }).detach();
+    });
     return handle;
 }
 

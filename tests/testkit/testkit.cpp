@@ -85,8 +85,7 @@ BusyMachine::BusyMachine() {
     const unsigned n = std::max(2u, std::thread::hardware_concurrency());
     for (unsigned i = 0; i < n; ++i) {
         spinners_.emplace_back([this] {
-            // Yielding keeps every processor busy but lets a starting thread in: under wine, a
-            // machine spun flat out loses threads.
+            // Yielding keeps every processor busy but lets the threads under test in soon.
             while (!stop_.load(std::memory_order_relaxed)) std::this_thread::yield();
         });
     }

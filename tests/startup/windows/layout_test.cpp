@@ -34,12 +34,22 @@ TEST(StartupLayout, SevenRowsStackedInOrderWithTheirBordersAndTheDateCentred) {
     RECT client{};
     GetClientRect(frame, &client);
     auto centred = [&](const RECT& r) { return std::abs(r.left - (width(client) - width(r)) / 2) <= 1; };
-    // Read from outside the process, a view can fall between a label's change and the layout that
-    // follows it: wait for one with the date's text centred, for at most five seconds.
+    const int borders[] = {5, 5, 5, 5, 5, 5, 10};
+    // Every row but the date spans the window less its borders, and the date is centred.
+    auto laid_out = [&](const std::vector<win_driver::Control>& rows) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const RECT& r = rows[i].rect;
+            if (i == 1 ? !centred(r) : r.left != borders[i] || r.right != client.right - borders[i]) return false;
+        }
+        return true;
+    };
+    // Read from outside the process, a view can fall between a label's change (which sizes the
+    // label to its text) and the layout that follows it: wait for one laid out with the event
+    // text in, for at most five seconds.
     std::vector<win_driver::Control> rows;
     for (int i = 0; i < 100; ++i) {
         rows = rows_of(frame);
-        if (rows.size() == 7 && !rows[3].text.empty() && centred(rows[1].rect)) break;
+        if (rows.size() == 7 && !rows[3].text.empty() && laid_out(rows)) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_EQ(rows.size(), 7u);
@@ -55,7 +65,6 @@ TEST(StartupLayout, SevenRowsStackedInOrderWithTheirBordersAndTheDateCentred) {
     GetWindowRect(frame, &outer);
     EXPECT_EQ(width(outer), 480);
     EXPECT_EQ(outer.bottom - outer.top, 350);
-    const int borders[] = {5, 5, 5, 5, 5, 5, 10};
     EXPECT_EQ(rows[0].rect.top, borders[0]);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const RECT& r = rows[i].rect;
