@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/string.h>
 
+#include "ui/dialog_gate.h"
 #include "ui/module.h"
 #include "ui/worker.h"
 
@@ -41,6 +42,8 @@ public:
     // The years loaded by the operation running on the GUI thread (one key press, one Apply, one
     // installed year with its callback); empty between operations.
     std::optional<navigation::YearLoads> year_loads_of_operation;
+    // The one dialog of a dialog key, from the key's acceptance until the dialog is destroyed.
+    ui::DialogGate dialog_gate;
 
     wxStaticText* date_display_label = nullptr;
     wxStaticText* date_display_text = nullptr;
