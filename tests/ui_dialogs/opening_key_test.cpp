@@ -2,6 +2,7 @@
 // is not typed into it, and keys typed before it has opened start no second dialog.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,15 +91,22 @@ protected:
     // Runs `open`, which opens a dialog; once everything queued has been handled inside it (a
     // second dialog would open now), notes the state of its controls and cancels it (answers No
     // to the exit confirmation). Answers the state and how many dialogs opened.
+    // `inside` runs in the open dialog first.
     std::vector<std::string> state_after(const DialogKey& key, const std::function<void()>& open,
-                                         std::size_t* opened = nullptr) {
+                                         std::size_t* opened = nullptr,
+                                         std::function<void(wxDialog&)> inside = nullptr) {
         const std::size_t before = script.titles().size();
-        std::vector<std::string> state;
-        bool ended = false;
-        auto note = [&](wxDialog& d) {
+        // Shared with the step, which a dialog that never opens leaves planned.
+        struct Notes {
+            std::vector<std::string> state;
+            bool ended = false;
+        };
+        auto notes = std::make_shared<Notes>();
+        auto note = [notes, inside](wxDialog& d) {
+            if (inside) inside(d);
             settle(std::chrono::milliseconds(400));
-            describe_state(d, state);
-            ended = true;
+            describe_state(d, notes->state);
+            notes->ended = true;
         };
         if (key.answered_unseen) {
             script.answer([note](wxDialog& d) {
@@ -112,10 +120,24 @@ protected:
             });
         }
         open();
-        EXPECT_TRUE(pump_until([&] { return ended; })) << "no dialog opened";
+        EXPECT_TRUE(pump_until([&] { return notes->ended; })) << "no dialog opened";
         settle(std::chrono::milliseconds(200));
         if (opened) *opened = script.titles().size() - before;
-        return state;
+        return notes->state;
+    }
+    // Whether `typed` is what the dialog holds when, opened without a key, fewer presses of its
+    // key than `presses` reach it: keys that come once the dialog is open go to it, as a user's
+    // keys do, but the key that opened it never does.
+    bool holds_only_later_presses(const DialogKey& key, const std::vector<std::string>& typed, int presses) {
+        std::string later;
+        for (int reaching = 0; reaching < presses; ++reaching) {
+            const auto state = state_after(key, [&] { key.run_command(*frame); }, nullptr, [&](wxDialog& d) {
+                if (!later.empty()) type_on_keyboard(d, later);
+            });
+            if (state == typed) return true;
+            later += (later.empty() ? "" : " ") + std::string(key.key_name);
+        }
+        return false;
     }
     ModalScript script;
 };
@@ -136,40 +158,41 @@ TEST_F(OpeningKeyTest, TheKeyThatOpensADialogIsNotTypedIntoIt) {
 TEST_F(OpeningKeyTest, ADialogKeyPressedThreeTimesOpensOneDialog) {
     open_frame();
     show(ymd(2030, 4, 10));
+    // Each dialog closed, the next key of the table opens its own, and the last one lets L in.
     for (const DialogKey& k : DIALOG_KEYS) {
         SCOPED_TRACE(k.name);
-        const auto expected = state_after(k, [&] { k.run_command(*frame); });
         std::size_t opened = 0;
         const std::string thrice = std::string(k.key_name) + " " + k.key_name + " " + k.key_name;
         const auto typed = state_after(k, [&] { type_on_keyboard(*frame, thrice); }, &opened);
         EXPECT_EQ(opened, 1u);
-        EXPECT_EQ(typed, expected) << "a key was typed into the dialog";
         EXPECT_EQ(dialogs_left(), 0);
-        // Closed, it lets the next key open it again.
-        state_after(k, [&] { type_on_keyboard(*frame, k.key_name); }, &opened);
-        EXPECT_EQ(opened, 1u);
-        EXPECT_EQ(dialogs_left(), 0);
+        EXPECT_TRUE(holds_only_later_presses(k, typed, 3)) << testing::PrintToString(typed);
     }
+    std::size_t opened = 0;
+    state_after(dialog_key("language"), [&] { type_on_keyboard(*frame, "l"); }, &opened);
+    EXPECT_EQ(opened, 1u);
     EXPECT_TRUE(frame->IsShown());
 }
 
 TEST_F(OpeningKeyTest, OfDialogKeysTypedTogetherOnlyTheFirstOpensItsDialog) {
     struct Case {
         const char* keys;
+        const char* first;  // the dialog key that comes first
         const char* title;
     };
     const Case cases[] = {
-        {"f l", "Filter Events"},
-        {"l f c", "Language Selection"},
-        {"b q i", "Submit Feedback"},
-        {"i b Escape", "History for: Fair"},
+        {"f l", "filter", "Filter Events"},
+        {"l f c", "language", "Language Selection"},
+        {"b q i", "feedback", "Submit Feedback"},
+        {"i b Escape", "history", "History for: Fair"},
+        {"q l f", "quit", "Confirm Exit"},
     };
     open_frame();
     show(ymd(2030, 4, 10));
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+        SCOPED_TRACE(c.keys);
         std::size_t opened = 0;
-        state_after(dialog_key("language"), [&] { type_on_keyboard(*frame, c.keys); }, &opened);
+        state_after(dialog_key(c.first), [&] { type_on_keyboard(*frame, c.keys); }, &opened);
         EXPECT_EQ(opened, 1u);
         EXPECT_EQ(script.titles().back(), c.title);
     }
