@@ -32,7 +32,10 @@ std::vector<std::string> type_choices(const std::set<std::string>& types,
 
 void CalendarFrame::show_filter_dialog() {
     _ = config::get_translation_func();
-    auto open_dialog_actual = [this] {
+    // Waiting for its year the command is still on its way: the load carries the key's claim to
+    // the dialog, and drops it with itself when it is dropped or overtaken.
+    auto open_dialog_actual = [this, hold = dialog_gate.in_force()] {
+        const ui::EndOfClaim end_of_claim(hold);
         _ = config::get_translation_func();
         const std::vector<std::string> type_choices_for_dialog =
             type_choices(all_event_types_for_year, _);

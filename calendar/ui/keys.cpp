@@ -105,8 +105,14 @@ void run_key_operation(CalendarFrame& f, Work work) {
 
 void run_command(CalendarFrame& f, const KeyCommand& command) {
     if (command.opens == Opens::nothing) return command.run(f);
+    // While another dialog is on its way or open, the key is dropped: one typed after the dialog
+    // has opened reaches the dialog instead.
+    ui::DialogHold hold = f.dialog_gate.claim();
+    if (!hold) return;
     // A call queued on the window is dropped with it; a window already closing opens nothing more.
-    f.CallAfter([&f, run = command.run] {
+    f.CallAfter([&f, run = command.run, hold = std::move(hold)]() mutable {
+        // Ours lapses when the command returns; a command that opens its dialog later keeps a copy.
+        const ui::DialogHold held = std::move(hold);
         if (!f.IsBeingDeleted()) run_key_operation(f, [&] { run(f); });
     });
 }

@@ -14,6 +14,7 @@
 
 #include "fake_sound.h"
 #include "fake_speech.h"
+#include "system_keyboard.h"
 
 namespace testkit_wx {
 
@@ -138,11 +139,25 @@ KeyResult send_key(wxFrame& frame, int key_code, int modifiers) {
 
 bool dialog_ended(const wxDialog& dialog) { return !dialog.IsShown(); }
 
-void press_on_keyboard(wxTopLevelWindow& window, int key_code) {
+namespace {
+
+// The system's keyboard reaches the active window.
+void bring_to_front(wxTopLevelWindow& window) {
     window.Raise();
     pump_until([&] { return window.IsActive(); }, 2s);
+}
+
+}  // namespace
+
+void press_on_keyboard(wxTopLevelWindow& window, int key_code) {
+    bring_to_front(window);
     wxUIActionSimulator keyboard;
     keyboard.Char(key_code);
+}
+
+void type_on_keyboard(wxTopLevelWindow& window, const std::string& keys) {
+    bring_to_front(window);
+    EXPECT_TRUE(type_on_system_keyboard(window.GetHandle(), keys)) << "could not type " << keys;
 }
 
 bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout) {

@@ -76,6 +76,10 @@ bool dialog_ended(const wxDialog& dialog);
 // input queue on Windows) with `window` in front, so the key takes the whole road a user's key
 // takes, the character the system makes of it included. Returns at once: pump to see it handled.
 void press_on_keyboard(wxTopLevelWindow& window, int key_code);
+// Types `keys` (xdotool names, blank-separated: "f f Escape") on the system's keyboard with
+// `window` in front, a millisecond apart, as fast hands type them: every key has reached the
+// system before the window handles the first. Pump to see them handled.
+void type_on_keyboard(wxTopLevelWindow& window, const std::string& keys);
 
 // The texts of the recording speech library and sound player, waited for by content.
 bool wait_for_text(const std::string& text, std::chrono::milliseconds timeout = 5s);

@@ -27,7 +27,9 @@ ModalScript::~ModalScript() {
     Unregister();
 }
 
-void ModalScript::then(Step step) { steps_.push_back(std::move(step)); }
+void ModalScript::then(Step step) { steps_.push_back({std::move(step), nullptr}); }
+
+void ModalScript::answer(Answer answer) { steps_.push_back({nullptr, std::move(answer)}); }
 
 int ModalScript::Enter(wxDialog* dialog) {
     titles_.push_back(dialog->GetTitle().utf8_string());
@@ -35,8 +37,10 @@ int ModalScript::Enter(wxDialog* dialog) {
         ADD_FAILURE() << "unexpected dialog \"" << titles_.back() << "\"";
         return wxID_CANCEL;
     }
-    Step step = std::move(steps_.front());
+    Planned planned = std::move(steps_.front());
     steps_.pop_front();
+    if (planned.answer) return planned.answer(*dialog);
+    Step step = std::move(planned.step);
     open_ = dialog;
     watchdog_.StartOnce(WATCHDOG_MS);
     wxTheApp->CallAfter([dialog, step] { step(*dialog); });

@@ -20,12 +20,17 @@ namespace dialogs_test {
 class ModalScript : public wxModalDialogHook {
 public:
     using Step = std::function<void(wxDialog&)>;
+    // Decides the dialog's result before it is shown (a native message box cannot be ended once
+    // it runs); the dialog is then never shown.
+    using Answer = std::function<int(wxDialog&)>;
 
     ModalScript();
     ~ModalScript() override;
 
     // The next dialog shown is handed to `step`, which must end it.
     void then(Step step);
+    // The next dialog shown is answered by `answer` instead of being shown.
+    void answer(Answer answer);
     // Titles of the dialogs shown so far.
     const std::vector<std::string>& titles() const { return titles_; }
     // Steps no dialog has used yet.
@@ -36,7 +41,11 @@ protected:
     void Exit(wxDialog* dialog) override;
 
 private:
-    std::deque<Step> steps_;
+    struct Planned {
+        Step step;
+        Answer answer;
+    };
+    std::deque<Planned> steps_;
     std::vector<std::string> titles_;
     wxTimer watchdog_;
     wxDialog* open_ = nullptr;

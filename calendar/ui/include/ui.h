@@ -13,6 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/string.h>
 
+#include "ui/dialog_gate.h"
 #include "ui/module.h"
 #include "ui/worker.h"
 
@@ -43,6 +44,8 @@ public:
     std::optional<navigation::YearLoads> year_loads_of_operation;
     // The years whose last load failed for want of an answer: not waited on again soon.
     navigation::FailedYears failed_years;
+    // The one dialog of a dialog key, from the key's acceptance until the dialog is destroyed.
+    ui::DialogGate dialog_gate;
 
     wxStaticText* date_display_label = nullptr;
     wxStaticText* date_display_text = nullptr;
