@@ -24,7 +24,11 @@ run_suite() {
 
 VELKARO_BUILD_DIR=$build bash "$root/scripts/build.sh" "${servers[@]}"
 # The same OS layer built for Windows, whose tests CTest runs under wine (scripts/wine-run.sh).
+# Line tables only: full debug information would make the build several times larger, and
+# under wine a backtrace's file and line are what is read.
+windows_flags="-O2 -g1 -DNDEBUG"
 cmake -S "$root" -B "$windows_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$windows_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$windows_flags" \
   -DVELKARO_TEST_FAKE_HTTPS="${windows_build%-windows}/tests/vk_fake_https" \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_PREFIX_PATH="$windows_prefixes" \
   -DVELKARO_BUILD_BENCH=OFF "${servers[@]}" >/dev/null

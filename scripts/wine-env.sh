@@ -5,3 +5,17 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
+
+# Runs wine with the arguments given, the test folders (testkit::TempDir) of that run in a folder
+# of its own that goes when wine returns. A library the program has loaded cannot be deleted
+# while it runs, and the speech library stays loaded, so the program's own clean-up leaves such
+# folders behind: under the prefix's temporary folder they would pile up run after run.
+wine_with_own_test_folders() {
+  local own status=0
+  own=$(mktemp -d "${TMPDIR:-/tmp}/vk-wine-run.XXXXXX")
+  trap 'rm -rf "$own"' EXIT
+  trap 'exit 143' TERM INT
+  # Drive Z: is this machine's root in the prefix.
+  VELKARO_TEST_TEMP="Z:${own//\//\\}" wine "$@" || status=$?
+  return "$status"
+}

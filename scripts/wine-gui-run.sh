@@ -9,4 +9,4 @@ launcher=$1
 shift
 . "$(dirname "$0")/wine-env.sh"
 export DISPLAY=$display
-exec wine "$launcher" "$@"
+wine_with_own_test_folders "$launcher" "$@"

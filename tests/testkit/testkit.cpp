@@ -6,13 +6,25 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/env.h"
 #include "platform/fs.h"
 
 namespace testkit {
 
+namespace {
+
+// The runner may name a folder of its own for the test folders (scripts/wine-env.sh says why).
+std::filesystem::path folder_for_test_folders() {
+    if (auto own = platform::env::get("VELKARO_TEST_TEMP"); own && !own->empty())
+        return platform::fs::path_from_utf8(*own);
+    return std::filesystem::temp_directory_path();
+}
+
+}  // namespace
+
 TempDir::TempDir(Name name) {
     std::random_device rd;
-    auto base = std::filesystem::temp_directory_path();
+    auto base = folder_for_test_folders();
     for (int i = 0; i < 100; ++i) {
         auto p = base / platform::fs::path_from_utf8(std::to_string(rd()) + "-vk-test" +
                                                      (name == Name::plain ? "" : FOLDER_NAME_TAIL));
