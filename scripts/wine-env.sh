@@ -11,11 +11,12 @@ unset DISPLAY WAYLAND_DISPLAY
 # while it runs, and the speech library stays loaded, so the program's own clean-up leaves such
 # folders behind: under the prefix's temporary folder they would pile up run after run.
 wine_with_own_test_folders() {
-  local own status=0
-  own=$(mktemp -d "${TMPDIR:-/tmp}/vk-wine-run.XXXXXX")
-  trap 'rm -rf "$own"' EXIT
+  local status=0
+  # Not local: the traps run after the function has returned.
+  vk_own_test_folders=$(mktemp -d "${TMPDIR:-/tmp}/vk-wine-run.XXXXXX")
+  trap 'rm -rf "$vk_own_test_folders"' EXIT
   trap 'exit 143' TERM INT
   # Drive Z: is this machine's root in the prefix.
-  VELKARO_TEST_TEMP="Z:${own//\//\\}" wine "$@" || status=$?
+  VELKARO_TEST_TEMP="Z:${vk_own_test_folders//\//\\}" wine "$@" || status=$?
   return "$status"
 }
